@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tamsek and runs every test through CTest.
+# Also cross-builds the core for Windows and runs its tests under Wine when those tools are there.
+# Usage: scripts/test.sh [--no-cross]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+scripts/setup.sh "$@"
+
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+ctest --preset ci -j "$jobs" --timeout 300
+
+if [[ "${1:-}" != "--no-cross" ]] && command -v x86_64-w64-mingw32-g++-posix >/dev/null \
+   && command -v wine >/dev/null; then
+  cmake --preset windows
+  cmake --build --preset windows -j "$jobs"
+  export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}" WINEDEBUG=-all
+  # One Wine server for the whole run keeps every test start cheap.
+  wineserver -p
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wineboot -i >/dev/null 2>&1 || true
+  ctest --preset windows -j "$jobs" --timeout 600
+fi

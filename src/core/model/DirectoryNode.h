@@ -1,0 +1,208 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/FileEntry.h"
+#include "model/ScanIssues.h"
+#include "model/ScanState.h"
+
+namespace tamsek {
+
+class NodeStore;
+class FileBlockBuilder;
+struct FileBlock;
+struct ChildBlock;
+struct RetiredBlock;
+struct HandlerList;
+
+// The immutable snapshot of a directory's files: a view over one block of packed entries and
+// their names. Valid as long as the tree it came from.
+class FileList {
+ public:
+  class Iterator;
+
+  FileList() = default;
+  explicit FileList(const FileBlock* block) : block_(block) {}
+
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  FileEntryView operator[](size_t index) const;
+  Iterator begin() const;
+  Iterator end() const;
+
+ private:
+  const FileBlock* block_ = nullptr;
+};
+
+class FileList::Iterator {
+ public:
+  using value_type = FileEntryView;
+  using difference_type = std::ptrdiff_t;
+
+  Iterator() = default;
+  Iterator(const FileList* list, size_t index) : list_(list), index_(index) {}
+  FileEntryView operator*() const { return (*list_)[index_]; }
+  Iterator& operator++() {
+    ++index_;
+    return *this;
+  }
+  Iterator operator++(int) {
+    Iterator copy = *this;
+    ++index_;
+    return copy;
+  }
+  friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+ private:
+  const FileList* list_ = nullptr;
+  size_t index_ = 0;
+};
+
+// One directory of a scanned tree.
+//
+// Memory layout (x86-64, ~150 bytes per directory, nothing per file beyond the file block):
+//   name_ (32, std::string with small-string storage), parent_/store_/next_owned_ (3 x 8),
+//   files_ and children_ (8 each): pointers to immutable blocks. A directory's files live in one
+//   allocation: 24 bytes of packed entry per file followed by all names, back to back.
+//   Children are one array of node pointers. The listing worker publishes each block once, when
+//   the listing is done; a removal publishes a copy without the item. Replaced blocks are kept
+//   until the tree is freed, so readers take snapshots with one atomic load and no reference
+//   count, and a snapshot stays valid as long as the tree.
+//   retired_ (8), handlers_ (8), issues_ (8), totals (2 x 8), state_ (4), detached_ (1),
+//   identity (16).
+// Ownership: every node belongs to its tree's NodeStore, which frees them all at once. Handles
+// (std::shared_ptr) share ownership of the whole tree; raw pointers taken from a node are valid
+// while any handle of its tree is held.
+// Writers: the worker that lists the node writes its state, issues, files and children; totals
+// change by atomic additions from any thread; removals come from any thread.
+class DirectoryNode {
+ public:
+  using UpdatedHandler = std::function<void(DirectoryNode&)>;
+  using SubscriptionId = uint64_t;
+
+  // The on-disk identity of the directory, for the symbolic-link cycle guard.
+  struct Identity {
+    int64_t volume = 0;
+    uint64_t id = 0;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
+
+  // A new tree whose root is named `name` (for a scan: the root path as given).
+  static std::shared_ptr<DirectoryNode> CreateRoot(std::string name);
+
+  DirectoryNode(const DirectoryNode&) = delete;
+  DirectoryNode& operator=(const DirectoryNode&) = delete;
+  ~DirectoryNode();
+
+  // A new node of this tree with this node as its parent. It is not entered into the
+  // subdirectory map; AddSubdirectory or AddSubdirectories does that.
+  DirectoryNode* CreateChild(std::string name);
+
+  // Enters `child` (a node made by CreateChild of this node) unless a node of that name is in
+  // the map; returns the node the map holds under the name afterwards.
+  DirectoryNode* AddSubdirectory(DirectoryNode* child);
+  // Enters all of `children` in one publication; names already present keep their node.
+  void AddSubdirectories(std::span<DirectoryNode* const> children);
+  // Adds the built files in one publication; names already present keep their entry.
+  void AddFiles(FileBlockBuilder&& files);
+
+  // A handle that keeps the whole tree alive.
+  std::shared_ptr<DirectoryNode> Handle();
+  std::shared_ptr<const DirectoryNode> Handle() const;
+
+  const std::string& Name() const { return name_; }
+  DirectoryNode* Parent() const { return parent_; }
+  // The root's name, or the names from the root down joined with the platform's path join.
+  std::string FullPath() const;
+
+  // Snapshots in the map's own order (the order the listing added them); not sorted.
+  std::span<DirectoryNode* const> Subdirectories() const;
+  FileList Files() const;
+  DirectoryNode* FindSubdirectory(std::string_view name) const;
+  std::optional<FileEntryView> FindFile(std::string_view name) const;
+
+  ScanState State() const { return state_.load(std::memory_order_relaxed); }
+  void SetState(ScanState state) { state_.store(state, std::memory_order_relaxed); }
+
+  // None until the first RecordIssue. Only the worker listing this node records issues.
+  const ScanIssues* Issues() const { return issues_.load(std::memory_order_acquire); }
+  void RecordIssue(std::string path, bool permission_denied);
+
+  int64_t TotalBytes() const { return total_bytes_.load(std::memory_order_relaxed); }
+  int64_t TotalItems() const { return total_items_.load(std::memory_order_relaxed); }
+
+  // Safe from any thread. Handlers run synchronously on the thread that changed the totals.
+  SubscriptionId SubscribeUpdated(UpdatedHandler handler);
+  void UnsubscribeUpdated(SubscriptionId id);
+
+  // Adds to this node and each ancestor up to the root (or up to a removed node), raising each
+  // node's Updated right after its totals changed, deepest first.
+  void Accumulate(int64_t bytes, int64_t items);
+
+  // Takes off what the scan counted for the file (its size and one item, or nothing when it was
+  // not counted). False when there is no file of that name.
+  bool RemoveFile(std::string_view name);
+  // Removes exactly this child node and takes its totals off this node and its ancestors. The
+  // child keeps its parent link and subtree, but totals added below it later stop at it.
+  bool RemoveSubdirectory(DirectoryNode* child);
+  bool IsDetached() const { return detached_.load(std::memory_order_seq_cst); }
+
+  std::optional<Identity> GetIdentity() const;
+  void SetIdentity(Identity identity);
+
+ private:
+  friend class NodeStore;
+  DirectoryNode(std::string name, DirectoryNode* parent, NodeStore* store);
+
+  void RaiseUpdated();
+  void Retire(RetiredBlock* block);
+  const FileBlock* LoadFiles() const;
+  const ChildBlock* LoadChildren() const;
+
+  std::string name_;
+  DirectoryNode* const parent_;
+  NodeStore* const store_;
+  DirectoryNode* next_owned_ = nullptr;
+  std::atomic<const FileBlock*> files_{nullptr};
+  std::atomic<const ChildBlock*> children_{nullptr};
+  std::atomic<RetiredBlock*> retired_{nullptr};
+  std::atomic<HandlerList*> handlers_{nullptr};
+  std::atomic<ScanIssues*> issues_{nullptr};
+  std::atomic<int64_t> total_bytes_{0};
+  std::atomic<int64_t> total_items_{0};
+  std::atomic<ScanState> state_{ScanState::Pending};
+  std::atomic<bool> detached_{false};
+  bool has_identity_ = false;
+  Identity identity_;
+};
+
+// Collects one directory's files into the packed form the tree stores.
+class FileBlockBuilder {
+ public:
+  FileBlockBuilder() = default;
+  void Reserve(size_t files, size_t name_bytes);
+  void Add(std::string_view name, int64_t size_bytes, Timestamp last_modified, bool counted);
+  size_t size() const { return entries_.size(); }
+
+ private:
+  friend class DirectoryNode;
+  struct Pending {
+    size_t name_offset;
+    uint32_t name_length;
+    int64_t size_bytes;
+    Timestamp last_modified;
+    bool counted;
+  };
+  std::vector<Pending> entries_;
+  std::string names_;
+};
+
+}  // namespace tamsek

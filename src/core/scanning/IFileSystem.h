@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/DirectoryNode.h"
+#include "model/Timestamp.h"
+
+namespace tamsek {
+
+struct ListedFile {
+  std::string Name;
+  // The size to count: the logical length, or the on-disk size where the file system says so.
+  int64_t SizeBytes = 0;
+  // Unique within its volume; present where hard links must be recognised.
+  std::optional<int64_t> FileId;
+  Timestamp LastModified;
+
+  friend bool operator==(const ListedFile&, const ListedFile&) = default;
+};
+
+struct ListedDirectory {
+  std::string Name;
+  // A symbolic link or another kind of link to a directory; followed only on request.
+  bool IsSymlink = false;
+  // Present for links and mount points; absent means "same volume as the parent".
+  std::optional<int64_t> VolumeId;
+  // The directory's own identity where the file system knows it (device and inode on Linux),
+  // used to keep followed links from descending into their own ancestors.
+  std::optional<DirectoryNode::Identity> Identity;
+
+  friend bool operator==(const ListedDirectory&, const ListedDirectory&) = default;
+};
+
+// One directory's files and immediate subdirectories, in the order the file system gave them.
+// Immutable once built; the file list may be shared with the file system that made it.
+class DirectoryListing {
+ public:
+  DirectoryListing() : files_(EmptyFiles()) {}
+  DirectoryListing(std::shared_ptr<const std::vector<ListedFile>> files,
+                   std::vector<ListedDirectory> directories, bool names_unique = false)
+      : files_(files ? std::move(files) : EmptyFiles()),
+        directories_(std::move(directories)),
+        names_unique_(names_unique) {}
+  DirectoryListing(std::vector<ListedFile> files, std::vector<ListedDirectory> directories,
+                   bool names_unique = false)
+      : DirectoryListing(std::make_shared<const std::vector<ListedFile>>(std::move(files)),
+                         std::move(directories), names_unique) {}
+
+  static const DirectoryListing& Empty();
+
+  const std::vector<ListedFile>& Files() const { return *files_; }
+  const std::vector<ListedDirectory>& Directories() const { return directories_; }
+  // True when the source guarantees that no file name repeats (a real directory); lets the scan
+  // skip its duplicate check.
+  bool NamesUnique() const { return names_unique_; }
+
+ private:
+  static std::shared_ptr<const std::vector<ListedFile>> EmptyFiles();
+
+  std::shared_ptr<const std::vector<ListedFile>> files_;
+  std::vector<ListedDirectory> directories_;
+  bool names_unique_ = false;
+};
+
+// The two kinds of listing failure that a scan absorbs as issues. Anything else thrown by List is
+// a third kind that ends the worker meeting it.
+class FileSystemError : public std::runtime_error {
+ public:
+  enum class Kind { AccessDenied, Io };
+  FileSystemError(Kind kind, const std::string& message)
+      : std::runtime_error(message), kind_(kind) {}
+  Kind ErrorKind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  // Lists one directory without descending. Throws FileSystemError for access denied or an I/O
+  // error. Called by all scan workers at once, each for another directory.
+  virtual DirectoryListing List(const std::string& path) const = 0;
+  // The identity of a directory given by path (the scan root), where the file system knows one.
+  virtual std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string&) const {
+    return std::nullopt;
+  }
+};
+
+}  // namespace tamsek
