@@ -111,7 +111,7 @@ class DirectoryNode {
   DirectoryNode* AddSubdirectory(DirectoryNode* child);
   // Enters all of `children` in one publication; names already present keep their node.
   void AddSubdirectories(std::span<DirectoryNode* const> children);
-  // Adds the built files in one publication; names already present keep their entry.
+  // Appends the built files in one publication. The caller keeps names unique.
   void AddFiles(FileBlockBuilder&& files);
 
   // A handle that keeps the whole tree alive.

@@ -16,10 +16,9 @@ ScanIssues::~ScanIssues() {
 }
 
 void ScanIssues::RecordInaccessible(std::string path, bool permission_denied) {
-  auto* entry = new Entry{
-      {std::move(path),
-       permission_denied ? ScanIssueKind::PermissionDenied : ScanIssueKind::IoError},
-      head_.load(std::memory_order_relaxed)};
+  auto* entry = new Entry{{std::move(path), permission_denied ? ScanIssueKind::PermissionDenied
+                                                              : ScanIssueKind::IoError},
+                          head_.load(std::memory_order_relaxed)};
   while (!head_.compare_exchange_weak(entry->next, entry, std::memory_order_release,
                                       std::memory_order_relaxed)) {
   }

@@ -69,7 +69,7 @@ class ScanSession : public std::enable_shared_from_this<ScanSession> {
   void Enqueue(WorkItem item);
   void EmitProgress();
   void FinishDirectory();
-  void WorkerEnded(size_t index, std::exception_ptr error);
+  void WorkerEnded(size_t index, std::exception_ptr error, bool cancelled);
   void Complete();
 
   const std::string root_path_;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "scanning/IFileSystem.h"
+
+namespace tamsek {
+
+// The IFileSystem of the operating system's directories, hidden and system entries included.
+// Holds no state of its own; any number of threads may list through one instance at once.
+class RealFileSystem final : public IFileSystem {
+ public:
+  DirectoryListing List(const std::string& path) const override;
+  std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string& path) const override;
+};
+
+}  // namespace tamsek

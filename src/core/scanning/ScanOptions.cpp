@@ -1,0 +1,39 @@
+#include "scanning/ScanOptions.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace tamsek {
+
+int32_t ScanOptions::DefaultWorkerCount() {
+  return std::max<int32_t>(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+}
+
+const ScanOptions& ScanOptions::Default() {
+  static const ScanOptions defaults;
+  return defaults;
+}
+
+std::shared_ptr<const std::vector<std::string>> ScanOptions::NoExcludedPaths() {
+  static const auto none = std::make_shared<const std::vector<std::string>>();
+  return none;
+}
+
+bool ScanOptions::ExcludedMountPathComparer(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+#else
+  return a == b;
+#endif
+}
+
+bool ScanOptions::IsExcluded(std::string_view path) const {
+  if (!ExcludedMountPaths) return false;
+  return std::any_of(ExcludedMountPaths->begin(), ExcludedMountPaths->end(),
+                     [&](const std::string& p) { return ExcludedMountPathComparer(p, path); });
+}
+
+}  // namespace tamsek

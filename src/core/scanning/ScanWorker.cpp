@@ -1,0 +1,121 @@
+#include "scanning/ScanWorker.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "scanning/ScanSession.h"
+#include "util/Paths.h"
+
+namespace tamsek {
+
+ScanWorker::Ending ScanWorker::Run(std::stop_token token) {
+  while (true) {
+    switch (channel_.WaitToRead(token)) {
+      case WorkChannel::WaitResult::Cancelled:
+        return Ending::Cancelled;
+      case WorkChannel::WaitResult::Closed:
+        return Ending::Normal;
+      case WorkChannel::WaitResult::ItemsAvailable:
+        break;
+    }
+    while (std::optional<WorkItem> item = channel_.TryRead()) {
+      // The item just taken is dropped: neither processed nor finished.
+      if (token.stop_requested()) return Ending::Cancelled;
+      session_.busy_.fetch_add(1, std::memory_order_acq_rel);
+      try {
+        Process(*item);
+      } catch (...) {
+        session_.busy_.fetch_sub(1, std::memory_order_acq_rel);
+        session_.FinishDirectory();
+        throw;
+      }
+      session_.busy_.fetch_sub(1, std::memory_order_acq_rel);
+      session_.FinishDirectory();
+    }
+  }
+}
+
+bool ScanWorker::IsOwnAncestor(const DirectoryNode& node,
+                               const DirectoryNode::Identity& target) const {
+  for (const DirectoryNode* n = &node; n != nullptr; n = n->Parent()) {
+    if (n->GetIdentity() == target) return true;
+  }
+  return false;
+}
+
+void ScanWorker::Process(const WorkItem& item) {
+  DirectoryNode& node = *item.Node;
+  const std::optional<int64_t> volume = item.VolumeId;
+  node.SetState(ScanState::Scanning);
+
+  DirectoryListing listing;
+  try {
+    listing = session_.file_system_->List(item.AbsolutePath);
+  } catch (const FileSystemError& error) {
+    const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
+    session_.issues_.RecordInaccessible(item.AbsolutePath, denied);
+    node.RecordIssue(item.AbsolutePath, denied);
+    node.SetState(ScanState::Error);
+    return;
+  }
+
+  const std::vector<ListedFile>& files = listing.Files();
+  const bool unique = listing.NamesUnique();
+  FileBlockBuilder block;
+  size_t name_bytes = 0;
+  for (const ListedFile& file : files) name_bytes += file.Name.size();
+  block.Reserve(files.size(), name_bytes);
+  std::unordered_set<std::string_view> seen;
+  int64_t bytes = 0;
+  int64_t items = 0;
+  for (const ListedFile& file : files) {
+    // The first entry of a repeated name stays; the repeat is still counted below.
+    const bool repeated = !unique && !seen.insert(file.Name).second;
+    bool counted = false;
+    const bool linked_again =
+        file.FileId && volume && !session_.hardlinks_.TryRegister(*volume, *file.FileId);
+    if (!linked_again && file.SizeBytes > 0) {
+      bytes += file.SizeBytes;
+      ++items;
+      counted = true;
+    }
+    if (!repeated) block.Add(file.Name, file.SizeBytes, file.LastModified, counted);
+  }
+  node.AddFiles(std::move(block));
+  if (bytes != 0 || items != 0) node.Accumulate(bytes, items);
+
+  const ScanOptions& options = session_.options_;
+  std::vector<DirectoryNode*> children;
+  std::unordered_map<std::string_view, DirectoryNode*> made_here;  // only for repeating sources
+  std::vector<WorkItem> work;
+  children.reserve(listing.Directories().size());
+  work.reserve(listing.Directories().size());
+  for (const ListedDirectory& dir : listing.Directories()) {
+    if (dir.IsSymlink && !options.FollowSymlinks) continue;
+    std::string path = JoinPath(item.AbsolutePath, dir.Name);
+    if (dir.VolumeId && volume && *dir.VolumeId != *volume) {
+      if (!options.CrossFilesystemBoundaries || options.IsExcluded(path)) continue;
+    }
+    // A followed link back into its own ancestry would repeat that subtree until paths grew too
+    // long, inflating every total on the way.
+    if (dir.IsSymlink && dir.Identity && IsOwnAncestor(node, *dir.Identity)) continue;
+    DirectoryNode* child = node.FindSubdirectory(dir.Name);
+    if (child == nullptr && !unique) {
+      auto it = made_here.find(dir.Name);
+      if (it != made_here.end()) child = it->second;
+    }
+    if (child == nullptr) {
+      child = node.CreateChild(dir.Name);
+      if (dir.Identity) child->SetIdentity(*dir.Identity);
+      children.push_back(child);
+      if (!unique) made_here.emplace(child->Name(), child);
+    }
+    work.push_back({std::move(path), child, dir.VolumeId ? dir.VolumeId : volume});
+  }
+  node.AddSubdirectories(children);
+  for (WorkItem& w : work) session_.Enqueue(std::move(w));
+  node.SetState(ScanState::Complete);
+}
+
+}  // namespace tamsek

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+#include "scanning/WorkItem.h"
+
+namespace tamsek {
+
+// Unbounded first-in-first-out channel for any number of readers and writers. Readers block in
+// WaitToRead until an item arrives, the channel is closed, or their stop token fires.
+class WorkChannel {
+ public:
+  enum class WaitResult { ItemsAvailable, Closed, Cancelled };
+
+  void Write(WorkItem item) {
+    {
+      std::lock_guard lock(mutex_);
+      items_.push_back(std::move(item));
+    }
+    ready_.notify_one();
+  }
+
+  void Close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    ready_.notify_all();
+  }
+
+  WaitResult WaitToRead(std::stop_token token) {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, token, [&] { return !items_.empty() || closed_; });
+    // A channel that closed because every directory was listed ends the scan normally, even if
+    // the token fired afterwards.
+    if (items_.empty() && closed_) return WaitResult::Closed;
+    if (token.stop_requested()) return WaitResult::Cancelled;
+    return WaitResult::ItemsAvailable;
+  }
+
+  std::optional<WorkItem> TryRead() {
+    std::lock_guard lock(mutex_);
+    if (items_.empty()) return std::nullopt;
+    WorkItem item = std::move(items_.front());
+    items_.pop_front();
+    return item;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any ready_;
+  std::deque<WorkItem> items_;
+  bool closed_ = false;
+};
+
+}  // namespace tamsek

@@ -1,0 +1,263 @@
+#include "model/DirectoryNode.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "util/Paths.h"
+
+namespace tamsek {
+namespace {
+
+// root / a / b / c, each entered into its parent's map.
+struct Chain {
+  std::shared_ptr<DirectoryNode> root = DirectoryNode::CreateRoot("root");
+  DirectoryNode* a = root->AddSubdirectory(root->CreateChild("a"));
+  DirectoryNode* b = a->AddSubdirectory(a->CreateChild("b"));
+  DirectoryNode* c = b->AddSubdirectory(b->CreateChild("c"));
+};
+
+void AddFile(DirectoryNode& node, std::string_view name, int64_t size, bool counted) {
+  FileBlockBuilder files;
+  files.Add(name, size, Timestamp{42}, counted);
+  node.AddFiles(std::move(files));
+  if (counted) node.Accumulate(size, 1);
+}
+
+TEST(DirectoryNodeTest, AccumulateRaisesEveryAncestorDeepestFirst) {
+  Chain t;
+  std::vector<std::string> order;
+  for (DirectoryNode* n : {t.root.get(), t.a, t.b, t.c}) {
+    n->SubscribeUpdated([&order](DirectoryNode& node) { order.push_back(node.Name()); });
+  }
+  t.c->Accumulate(100, 2);
+  for (DirectoryNode* n : {t.root.get(), t.a, t.b, t.c}) {
+    EXPECT_EQ(n->TotalBytes(), 100);
+    EXPECT_EQ(n->TotalItems(), 2);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"c", "b", "a", "root"}));
+}
+
+TEST(DirectoryNodeTest, AccumulateOnRootChangesOnlyRoot) {
+  Chain t;
+  t.root->Accumulate(7, 1);
+  EXPECT_EQ(t.root->TotalBytes(), 7);
+  EXPECT_EQ(t.a->TotalBytes(), 0);
+  EXPECT_EQ(t.a->TotalItems(), 0);
+}
+
+TEST(DirectoryNodeTest, NegativeAmountsSubtract) {
+  Chain t;
+  t.c->Accumulate(100, 2);
+  t.b->Accumulate(-40, -1);
+  EXPECT_EQ(t.root->TotalBytes(), 60);
+  EXPECT_EQ(t.c->TotalBytes(), 100);
+  EXPECT_EQ(t.b->TotalItems(), 1);
+}
+
+TEST(DirectoryNodeTest, FullPathJoinsWithThePlatformSeparator) {
+#ifdef _WIN32
+  auto root = DirectoryNode::CreateRoot("C:\\");
+  DirectoryNode* users = root->AddSubdirectory(root->CreateChild("Users"));
+  DirectoryNode* a = users->AddSubdirectory(users->CreateChild("a"));
+  EXPECT_EQ(root->FullPath(), "C:\\");
+  EXPECT_EQ(users->FullPath(), "C:\\Users");
+  EXPECT_EQ(a->FullPath(), "C:\\Users\\a");
+#else
+  auto root = DirectoryNode::CreateRoot("/");
+  DirectoryNode* users = root->AddSubdirectory(root->CreateChild("home"));
+  DirectoryNode* a = users->AddSubdirectory(users->CreateChild("a"));
+  EXPECT_EQ(root->FullPath(), "/");
+  EXPECT_EQ(users->FullPath(), "/home");
+  EXPECT_EQ(a->FullPath(), "/home/a");
+  auto data = DirectoryNode::CreateRoot("/data");
+  EXPECT_EQ(data->AddSubdirectory(data->CreateChild("x"))->FullPath(), "/data/x");
+#endif
+}
+
+TEST(DirectoryNodeTest, FullPathOfAVeryDeepNode) {
+  auto root = DirectoryNode::CreateRoot("r");
+  DirectoryNode* node = root.get();
+  std::string expected = "r";
+  for (int i = 0; i < 300; ++i) {
+    node = node->AddSubdirectory(node->CreateChild("d"));
+    expected = JoinPath(expected, "d");
+  }
+  EXPECT_EQ(node->FullPath(), expected);
+}
+
+TEST(DirectoryNodeTest, AddSubdirectoryKeepsTheFirstNodeOfAName) {
+  auto root = DirectoryNode::CreateRoot("r");
+  DirectoryNode* first = root->AddSubdirectory(root->CreateChild("x"));
+  DirectoryNode* second = root->CreateChild("x");
+  EXPECT_EQ(root->AddSubdirectory(second), first);
+  ASSERT_EQ(root->Subdirectories().size(), 1u);
+  EXPECT_EQ(root->Subdirectories()[0], first);
+  // Names are compared with regard to case.
+  root->AddSubdirectory(root->CreateChild("X"));
+  EXPECT_EQ(root->Subdirectories().size(), 2u);
+}
+
+TEST(DirectoryNodeTest, RemoveSubdirectoryOfAnotherObjectWithTheSameNameFails) {
+  Chain t;
+  t.c->Accumulate(100, 1);
+  DirectoryNode* impostor = t.a->CreateChild("b");
+  EXPECT_FALSE(t.a->RemoveSubdirectory(impostor));
+  EXPECT_EQ(t.a->Subdirectories().size(), 1u);
+  EXPECT_EQ(t.root->TotalBytes(), 100);
+  EXPECT_EQ(t.a->TotalItems(), 1);
+}
+
+TEST(DirectoryNodeTest, RemoveFileOfAMissingNameFails) {
+  Chain t;
+  AddFile(*t.a, "present", 10, true);
+  EXPECT_FALSE(t.a->RemoveFile("absent"));
+  EXPECT_EQ(t.a->Files().size(), 1u);
+  EXPECT_EQ(t.root->TotalBytes(), 10);
+}
+
+TEST(DirectoryNodeTest, RemovedChildTakesItsTotalsOffEveryAncestor) {
+  Chain t;
+  t.a->Accumulate(700, 7);
+  t.c->Accumulate(300, 3);  // a: 1000 bytes, 10 items
+  ASSERT_EQ(t.a->TotalBytes(), 1000);
+  ASSERT_TRUE(t.b->RemoveSubdirectory(t.c));
+  EXPECT_EQ(t.b->TotalBytes(), 0);
+  EXPECT_EQ(t.a->TotalBytes(), 700);
+  EXPECT_EQ(t.a->TotalItems(), 7);
+  EXPECT_EQ(t.root->TotalBytes(), 700);
+  EXPECT_EQ(t.c->TotalBytes(), 300);
+  EXPECT_EQ(t.c->TotalItems(), 3);
+  EXPECT_EQ(t.c->Parent(), t.b);
+  EXPECT_TRUE(t.b->Subdirectories().empty());
+  EXPECT_FALSE(t.b->RemoveSubdirectory(t.c));
+}
+
+TEST(DirectoryNodeTest, TotalsAddedBelowARemovedNodeStopThere) {
+  Chain t;
+  t.c->Accumulate(300, 3);
+  ASSERT_TRUE(t.a->RemoveSubdirectory(t.b));
+  t.c->Accumulate(50, 1);  // a worker still listing below the removed subtree
+  EXPECT_EQ(t.c->TotalBytes(), 350);
+  EXPECT_EQ(t.b->TotalBytes(), 350);
+  EXPECT_EQ(t.a->TotalBytes(), 0);
+  EXPECT_EQ(t.root->TotalBytes(), 0);
+}
+
+TEST(DirectoryNodeTest, RemoveFileTakesOffOnlyWhatWasCounted) {
+  Chain t;
+  AddFile(*t.b, "counted", 100, true);
+  AddFile(*t.b, "empty", 0, false);
+  AddFile(*t.b, "second-link", 100, false);
+  ASSERT_EQ(t.root->TotalItems(), 1);
+  EXPECT_TRUE(t.b->RemoveFile("empty"));
+  EXPECT_TRUE(t.b->RemoveFile("second-link"));
+  EXPECT_EQ(t.root->TotalItems(), 1);
+  EXPECT_EQ(t.root->TotalBytes(), 100);
+  EXPECT_TRUE(t.b->RemoveFile("counted"));
+  EXPECT_EQ(t.root->TotalItems(), 0);
+  EXPECT_EQ(t.a->TotalBytes(), 0);
+  EXPECT_TRUE(t.b->Files().empty());
+}
+
+TEST(DirectoryNodeTest, SnapshotsDoNotChangeAfterwards) {
+  Chain t;
+  AddFile(*t.a, "one", 1, true);
+  AddFile(*t.a, "two", 2, true);
+  FileList files = t.a->Files();
+  std::span<DirectoryNode* const> dirs = t.a->Subdirectories();
+  ASSERT_TRUE(t.a->RemoveFile("one"));
+  ASSERT_TRUE(t.a->RemoveSubdirectory(t.b));
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].Name, "one");
+  EXPECT_EQ(files[1].Name, "two");
+  EXPECT_EQ(files[1].SizeBytes, 2);
+  EXPECT_EQ(dirs.size(), 1u);
+  ASSERT_EQ(t.a->Files().size(), 1u);
+  EXPECT_EQ(t.a->Files()[0].ToEntry(), (FileEntry{"two", 2, Timestamp{42}}));
+  EXPECT_EQ(t.a->FindFile("two")->SizeBytes, 2);
+  EXPECT_FALSE(t.a->FindFile("one"));
+}
+
+TEST(DirectoryNodeTest, FilesKeepNamesWithAnyBytes) {
+  auto root = DirectoryNode::CreateRoot("r");
+  FileBlockBuilder files;
+  const std::string odd("a\nb\xff\x01 c", 7);
+  files.Add(odd, 5, Timestamp{1}, true);
+  files.Add("", 6, Timestamp{2}, true);
+  files.Add(std::string(255, 'x'), 7, Timestamp{3}, false);
+  root->AddFiles(std::move(files));
+  FileList list = root->Files();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Name, odd);
+  EXPECT_EQ(list[1].Name, "");
+  EXPECT_EQ(list[2].Name.size(), 255u);
+  EXPECT_FALSE(list[2].Counted);
+  EXPECT_TRUE(list[0].Counted);
+}
+
+TEST(DirectoryNodeTest, AHandleOfAnyNodeKeepsTheTreeAlive) {
+  std::shared_ptr<DirectoryNode> leaf;
+  {
+    Chain t;
+    leaf = t.c->Handle();
+  }
+  EXPECT_EQ(leaf->FullPath(), JoinPath(JoinPath(JoinPath("root", "a"), "b"), "c"));
+}
+
+TEST(DirectoryNodeTest, UnsubscribedHandlersNoLongerRun) {
+  Chain t;
+  int calls = 0;
+  auto id = t.root->SubscribeUpdated([&calls](DirectoryNode&) { ++calls; });
+  t.root->SubscribeUpdated([](DirectoryNode&) {});
+  t.c->Accumulate(1, 1);
+  t.root->UnsubscribeUpdated(id);
+  t.c->Accumulate(1, 1);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST(DirectoryNodeTest, AThrowingSubscriberLeavesTheRemainingAncestorsUnchanged) {
+  Chain t;
+  t.b->SubscribeUpdated([](DirectoryNode&) { throw std::runtime_error("subscriber"); });
+  EXPECT_THROW(t.c->Accumulate(10, 1), std::runtime_error);
+  EXPECT_EQ(t.c->TotalBytes(), 10);
+  EXPECT_EQ(t.b->TotalBytes(), 10);
+  EXPECT_EQ(t.a->TotalBytes(), 0);
+  EXPECT_EQ(t.root->TotalBytes(), 0);
+}
+
+TEST(DirectoryNodeTest, ConcurrentAccumulateAndSubscribeAddUp) {
+  Chain t;
+  std::atomic<int> raised{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      DirectoryNode* target = (i % 2 == 0) ? t.c : t.b;
+      for (int k = 0; k < 1000; ++k) {
+        target->Accumulate(3, 1);
+        if (k % 100 == 0) {
+          t.root->SubscribeUpdated([&raised](DirectoryNode&) { raised.fetch_add(1); });
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(t.root->TotalBytes(), 8 * 1000 * 3);
+  EXPECT_EQ(t.root->TotalItems(), 8 * 1000);
+  EXPECT_EQ(t.c->TotalItems(), 4 * 1000);
+  EXPECT_GT(raised.load(), 0);
+}
+
+TEST(DirectoryNodeTest, NewNodesStartPendingWithoutIssues) {
+  Chain t;
+  EXPECT_EQ(t.c->State(), ScanState::Pending);
+  EXPECT_EQ(t.c->Issues(), nullptr);
+  EXPECT_EQ(t.root->Parent(), nullptr);
+  EXPECT_EQ(t.root->Name(), "root");
+}
+
+}  // namespace
+}  // namespace tamsek
