@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -13,58 +12,56 @@
 
 namespace tamsek {
 
-// Every block a node publishes starts with this header, so replaced blocks of any kind can be
-// chained on the node and freed with it.
-struct RetiredBlock {
-  RetiredBlock* next_retired = nullptr;
-};
-
-struct PackedFile {
+// Files as parallel arrays after a small header: sizes, times, then name offsets (count + 1, the
+// last one the end of the names, with the counted flag in the top bit of each), then the names.
+struct FileBlock {
   static constexpr uint32_t kCountedBit = 0x8000'0000u;
-  int64_t size_bytes;
-  int64_t last_modified_ticks;
-  uint32_t name_offset;
-  uint32_t name_length_and_counted;
 
-  uint32_t NameLength() const { return name_length_and_counted & ~kCountedBit; }
-  bool Counted() const { return (name_length_and_counted & kCountedBit) != 0; }
-};
-static_assert(sizeof(PackedFile) == 24);
+  uint32_t count;
+  uint32_t names_size;
 
-struct FileBlock : RetiredBlock {
-  size_t count;
-  size_t names_size;
-
-  PackedFile* Entries() { return reinterpret_cast<PackedFile*>(this + 1); }
-  const PackedFile* Entries() const { return reinterpret_cast<const PackedFile*>(this + 1); }
-  char* Names() { return reinterpret_cast<char*>(Entries() + count); }
-  const char* Names() const { return reinterpret_cast<const char*>(Entries() + count); }
-  std::string_view NameOf(const PackedFile& entry) const {
-    return {Names() + entry.name_offset, entry.NameLength()};
+  static size_t BytesFor(size_t count, size_t names_size) {
+    return sizeof(FileBlock) + count * 16 + (count + 1) * 4 + names_size;
   }
-
-  // One allocation for the header, the entries and the names.
-  static FileBlock* Allocate(size_t count, size_t names_size) {
-    void* memory = ::operator new(sizeof(FileBlock) + count * sizeof(PackedFile) + names_size);
-    auto* block = new (memory) FileBlock;
-    block->count = count;
-    block->names_size = names_size;
+  static FileBlock* Create(NodeStore& store, size_t count, size_t names_size) {
+    auto* block = new (store.Allocate(BytesFor(count, names_size))) FileBlock;
+    block->count = static_cast<uint32_t>(count);
+    block->names_size = static_cast<uint32_t>(names_size);
+    block->Offsets()[count] = static_cast<uint32_t>(names_size);
     return block;
   }
-};
-static_assert(sizeof(FileBlock) % alignof(PackedFile) == 0);
 
-struct ChildBlock : RetiredBlock {
+  int64_t* Sizes() { return reinterpret_cast<int64_t*>(this + 1); }
+  const int64_t* Sizes() const { return reinterpret_cast<const int64_t*>(this + 1); }
+  int64_t* Times() { return Sizes() + count; }
+  const int64_t* Times() const { return Sizes() + count; }
+  uint32_t* Offsets() { return reinterpret_cast<uint32_t*>(Times() + count); }
+  const uint32_t* Offsets() const { return reinterpret_cast<const uint32_t*>(Times() + count); }
+  char* Names() { return reinterpret_cast<char*>(Offsets() + count + 1); }
+  const char* Names() const { return reinterpret_cast<const char*>(Offsets() + count + 1); }
+
+  std::string_view NameAt(size_t i) const {
+    const uint32_t begin = Offsets()[i] & ~kCountedBit;
+    const uint32_t end = Offsets()[i + 1] & ~kCountedBit;
+    return {Names() + begin, end - begin};
+  }
+  bool CountedAt(size_t i) const { return (Offsets()[i] & kCountedBit) != 0; }
+  FileEntryView At(size_t i) const {
+    return {NameAt(i), Sizes()[i], Timestamp{Times()[i]}, CountedAt(i)};
+  }
+};
+static_assert(sizeof(FileBlock) == 8);
+
+struct ChildBlock {
   size_t count;
 
   DirectoryNode** Children() { return reinterpret_cast<DirectoryNode**>(this + 1); }
   DirectoryNode* const* Children() const {
     return reinterpret_cast<DirectoryNode* const*>(this + 1);
   }
-
-  static ChildBlock* Allocate(size_t count) {
-    void* memory = ::operator new(sizeof(ChildBlock) + count * sizeof(DirectoryNode*));
-    auto* block = new (memory) ChildBlock;
+  static ChildBlock* Create(NodeStore& store, size_t count) {
+    auto* block =
+        new (store.Allocate(sizeof(ChildBlock) + count * sizeof(DirectoryNode*))) ChildBlock;
     block->count = count;
     return block;
   }
@@ -72,17 +69,27 @@ struct ChildBlock : RetiredBlock {
 
 struct HandlerList {
   std::vector<std::pair<DirectoryNode::SubscriptionId, DirectoryNode::UpdatedHandler>> handlers;
-  HandlerList* next_retired = nullptr;
+  HandlerList* replaced = nullptr;  // kept until the node is freed: readers may still use it
+};
+
+// What few nodes need: subscribers and issues.
+struct DirectoryNode::Extras {
+  std::atomic<HandlerList*> handlers{nullptr};
+  std::atomic<ScanIssues*> issues{nullptr};
+
+  ~Extras() {
+    for (HandlerList* h = handlers.load(std::memory_order_acquire); h != nullptr;) {
+      HandlerList* next = h->replaced;
+      delete h;
+      h = next;
+    }
+    delete issues.load(std::memory_order_acquire);
+  }
 };
 
 namespace {
 
 std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
-
-FileEntryView ViewOf(const FileBlock& block, const PackedFile& entry) {
-  return {block.NameOf(entry), entry.size_bytes, Timestamp{entry.last_modified_ticks},
-          entry.Counted()};
-}
 
 }  // namespace
 
@@ -90,9 +97,7 @@ FileEntryView ViewOf(const FileBlock& block, const PackedFile& entry) {
 
 size_t FileList::size() const { return block_ == nullptr ? 0 : block_->count; }
 
-FileEntryView FileList::operator[](size_t index) const {
-  return ViewOf(*block_, block_->Entries()[index]);
-}
+FileEntryView FileList::operator[](size_t index) const { return block_->At(index); }
 
 FileList::Iterator FileList::begin() const { return Iterator(this, 0); }
 FileList::Iterator FileList::end() const { return Iterator(this, size()); }
@@ -113,92 +118,72 @@ void FileBlockBuilder::Add(std::string_view name, int64_t size_bytes, Timestamp 
 
 // --- DirectoryNode -------------------------------------------------------------------------
 
-DirectoryNode::DirectoryNode(std::string name, DirectoryNode* parent, NodeStore* store)
-    : name_(std::move(name)), parent_(parent), store_(store) {}
+DirectoryNode::DirectoryNode(std::string name, uintptr_t link)
+    : name_(std::move(name)), link_(link) {}
 
-DirectoryNode::~DirectoryNode() {
-  auto free_block = [](const RetiredBlock* block) {
-    if (block != nullptr) ::operator delete(const_cast<RetiredBlock*>(block));
-  };
-  free_block(files_.load(std::memory_order_acquire));
-  free_block(children_.load(std::memory_order_acquire));
-  for (RetiredBlock* b = retired_.load(std::memory_order_acquire); b != nullptr;) {
-    RetiredBlock* next = b->next_retired;
-    free_block(b);
-    b = next;
-  }
-  for (HandlerList* h = handlers_.load(std::memory_order_acquire); h != nullptr;) {
-    HandlerList* next = h->next_retired;
-    delete h;
-    h = next;
-  }
-  delete issues_.load(std::memory_order_acquire);
-}
+DirectoryNode::~DirectoryNode() { delete extras_.load(std::memory_order_acquire); }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::CreateRoot(std::string name) {
   auto store = std::make_shared<NodeStore>();
-  DirectoryNode* root = store->Create(std::move(name), nullptr);
+  DirectoryNode* root = store->CreateNode(std::move(name), nullptr);
   return std::shared_ptr<DirectoryNode>(std::move(store), root);
 }
 
+NodeStore& DirectoryNode::Store() const {
+  const DirectoryNode* node = this;
+  while ((node->link_ & kRootTag) == 0) node = reinterpret_cast<const DirectoryNode*>(node->link_);
+  return *reinterpret_cast<NodeStore*>(node->link_ & ~kRootTag);
+}
+
 DirectoryNode* DirectoryNode::CreateChild(std::string name) {
-  return store_->Create(std::move(name), this);
+  return Store().CreateNode(std::move(name), this);
 }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::Handle() {
-  return std::shared_ptr<DirectoryNode>(store_->shared_from_this(), this);
+  return std::shared_ptr<DirectoryNode>(Store().shared_from_this(), this);
 }
 
 std::shared_ptr<const DirectoryNode> DirectoryNode::Handle() const {
-  return std::shared_ptr<const DirectoryNode>(store_->shared_from_this(), this);
+  return std::shared_ptr<const DirectoryNode>(Store().shared_from_this(), this);
 }
 
-void DirectoryNode::Retire(RetiredBlock* block) {
-  if (block == nullptr) return;
-  block->next_retired = retired_.load(std::memory_order_relaxed);
-  while (!retired_.compare_exchange_weak(block->next_retired, block, std::memory_order_release,
-                                         std::memory_order_relaxed)) {
+DirectoryNode::Extras& DirectoryNode::EnsureExtras() {
+  Extras* extras = extras_.load(std::memory_order_acquire);
+  if (extras != nullptr) return *extras;
+  auto* made = new Extras();
+  if (extras_.compare_exchange_strong(extras, made, std::memory_order_acq_rel,
+                                      std::memory_order_acquire)) {
+    return *made;
   }
-}
-
-const FileBlock* DirectoryNode::LoadFiles() const { return files_.load(std::memory_order_acquire); }
-
-const ChildBlock* DirectoryNode::LoadChildren() const {
-  return children_.load(std::memory_order_acquire);
+  delete made;
+  return *extras;
 }
 
 std::string DirectoryNode::FullPath() const {
-  if (parent_ == nullptr) return name_;
-  // Collect the chain once, then join from the root down.
-  const DirectoryNode* chain[256];
-  std::vector<const DirectoryNode*> deep_chain;
-  size_t depth = 0;
-  for (const DirectoryNode* n = this; n != nullptr; n = n->parent_) {
-    if (depth < std::size(chain)) {
-      chain[depth] = n;
-    } else {
-      if (deep_chain.empty()) deep_chain.assign(chain, chain + depth);
-      deep_chain.push_back(n);
-    }
-    ++depth;
+  if (Parent() == nullptr) return name_;
+  std::vector<const DirectoryNode*> chain;
+  size_t length = 0;
+  for (const DirectoryNode* n = this; n != nullptr; n = n->Parent()) {
+    chain.push_back(n);
+    length += n->name_.size() + 1;
   }
-  auto at = [&](size_t i) { return deep_chain.empty() ? chain[i] : deep_chain[i]; };
-  std::string path = at(depth - 1)->name_;
-  for (size_t i = depth - 1; i-- > 0;) {
-    const std::string& part = at(i)->name_;
+  std::string path;
+  path.reserve(length);
+  path = chain.back()->name_;
+  for (size_t i = chain.size() - 1; i-- > 0;) {
     if (!path.empty() && !IsPathSeparator(path.back())) path.push_back(kPathSeparator);
-    path.append(part);
+    path.append(chain[i]->name_);
   }
   return path;
 }
 
 std::span<DirectoryNode* const> DirectoryNode::Subdirectories() const {
-  const ChildBlock* block = LoadChildren();
+  const ChildBlock* block = children_.load(std::memory_order_acquire);
   if (block == nullptr) return {};
   return {block->Children(), block->count};
 }
 
-FileList DirectoryNode::Files() const { return FileList(LoadFiles()); }
+FileList DirectoryNode::Files() const { return FileList(files_.load(std::memory_order_acquire)); }
 
 DirectoryNode* DirectoryNode::FindSubdirectory(std::string_view name) const {
   for (DirectoryNode* child : Subdirectories()) {
@@ -208,11 +193,8 @@ DirectoryNode* DirectoryNode::FindSubdirectory(std::string_view name) const {
 }
 
 std::optional<FileEntryView> DirectoryNode::FindFile(std::string_view name) const {
-  const FileBlock* block = LoadFiles();
-  if (block == nullptr) return std::nullopt;
-  for (size_t i = 0; i < block->count; ++i) {
-    const PackedFile& entry = block->Entries()[i];
-    if (block->NameOf(entry) == name) return ViewOf(*block, entry);
+  for (const FileEntryView& file : Files()) {
+    if (file.Name == name) return file;
   }
   return std::nullopt;
 }
@@ -224,7 +206,8 @@ DirectoryNode* DirectoryNode::AddSubdirectory(DirectoryNode* child) {
 
 void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) {
   if (children.empty()) return;
-  const ChildBlock* current = LoadChildren();
+  NodeStore& store = Store();
+  const ChildBlock* current = children_.load(std::memory_order_acquire);
   while (true) {
     std::span<DirectoryNode* const> existing;
     if (current != nullptr) existing = {current->Children(), current->count};
@@ -243,94 +226,99 @@ void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) 
       }
     }
     if (added.empty()) return;
-    ChildBlock* block = ChildBlock::Allocate(existing.size() + added.size());
+    ChildBlock* block = ChildBlock::Create(store, existing.size() + added.size());
     std::copy(existing.begin(), existing.end(), block->Children());
     std::copy(added.begin(), added.end(), block->Children() + existing.size());
     if (children_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
-      Retire(const_cast<ChildBlock*>(current));
       return;
     }
-    ::operator delete(block);
   }
 }
 
 void DirectoryNode::AddFiles(FileBlockBuilder&& files) {
   if (files.entries_.empty()) return;
-  const FileBlock* current = LoadFiles();
+  NodeStore& store = Store();
+  const FileBlock* current = files_.load(std::memory_order_acquire);
   while (true) {
     const size_t existing = current == nullptr ? 0 : current->count;
     const size_t existing_names = current == nullptr ? 0 : current->names_size;
-    FileBlock* block =
-        FileBlock::Allocate(existing + files.entries_.size(), existing_names + files.names_.size());
-    PackedFile* out = block->Entries();
-    char* names = block->Names();
+    const size_t count = existing + files.entries_.size();
+    FileBlock* block = FileBlock::Create(store, count, existing_names + files.names_.size());
     if (current != nullptr) {
-      std::memcpy(out, current->Entries(), existing * sizeof(PackedFile));
-      std::memcpy(names, current->Names(), existing_names);
+      std::memcpy(block->Sizes(), current->Sizes(), existing * sizeof(int64_t));
+      std::memcpy(block->Times(), current->Times(), existing * sizeof(int64_t));
+      std::memcpy(block->Offsets(), current->Offsets(), existing * sizeof(uint32_t));
+      std::memcpy(block->Names(), current->Names(), existing_names);
     }
-    std::memcpy(names + existing_names, files.names_.data(), files.names_.size());
-    size_t count = existing;
+    std::memcpy(block->Names() + existing_names, files.names_.data(), files.names_.size());
+    size_t i = existing;
     for (const FileBlockBuilder::Pending& p : files.entries_) {
-      out[count++] = PackedFile{p.size_bytes, p.last_modified.ticks,
-                                static_cast<uint32_t>(existing_names + p.name_offset),
-                                p.name_length | (p.counted ? PackedFile::kCountedBit : 0u)};
+      block->Sizes()[i] = p.size_bytes;
+      block->Times()[i] = p.last_modified.ticks;
+      block->Offsets()[i] = static_cast<uint32_t>(existing_names + p.name_offset) |
+                            (p.counted ? FileBlock::kCountedBit : 0u);
+      ++i;
     }
-    block->count = count;
     if (files_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
                                        std::memory_order_acquire)) {
-      Retire(const_cast<FileBlock*>(current));
       return;
     }
-    ::operator delete(block);
   }
 }
 
+const ScanIssues* DirectoryNode::Issues() const {
+  const Extras* extras = extras_.load(std::memory_order_acquire);
+  return extras == nullptr ? nullptr : extras->issues.load(std::memory_order_acquire);
+}
+
 void DirectoryNode::RecordIssue(std::string path, bool permission_denied) {
-  ScanIssues* issues = issues_.load(std::memory_order_acquire);
+  Extras& extras = EnsureExtras();
+  ScanIssues* issues = extras.issues.load(std::memory_order_acquire);
   if (issues == nullptr) {
+    // Only the worker listing this node records issues, so no race creates two.
     issues = new ScanIssues();
-    issues_.store(issues, std::memory_order_release);
+    extras.issues.store(issues, std::memory_order_release);
   }
   issues->RecordInaccessible(std::move(path), permission_denied);
 }
 
 DirectoryNode::SubscriptionId DirectoryNode::SubscribeUpdated(UpdatedHandler handler) {
   const SubscriptionId id = next_subscription_id.fetch_add(1, std::memory_order_relaxed);
-  HandlerList* current = handlers_.load(std::memory_order_acquire);
+  Extras& extras = EnsureExtras();
+  HandlerList* current = extras.handlers.load(std::memory_order_acquire);
   auto* list = new HandlerList();
-  while (true) {
+  do {
     list->handlers.clear();
     if (current != nullptr) list->handlers = current->handlers;
     list->handlers.emplace_back(id, handler);
-    list->next_retired = current;
-    if (handlers_.compare_exchange_weak(current, list, std::memory_order_acq_rel,
-                                        std::memory_order_acquire)) {
-      return id;
-    }
-  }
+    list->replaced = current;
+  } while (!extras.handlers.compare_exchange_weak(current, list, std::memory_order_acq_rel,
+                                                  std::memory_order_acquire));
+  return id;
 }
 
 void DirectoryNode::UnsubscribeUpdated(SubscriptionId id) {
-  HandlerList* current = handlers_.load(std::memory_order_acquire);
+  Extras* extras = extras_.load(std::memory_order_acquire);
+  if (extras == nullptr) return;
+  HandlerList* current = extras->handlers.load(std::memory_order_acquire);
   auto* list = new HandlerList();
-  while (true) {
+  do {
     list->handlers.clear();
     if (current != nullptr) {
       for (const auto& entry : current->handlers) {
         if (entry.first != id) list->handlers.push_back(entry);
       }
     }
-    list->next_retired = current;
-    if (handlers_.compare_exchange_weak(current, list, std::memory_order_acq_rel,
-                                        std::memory_order_acquire)) {
-      return;
-    }
-  }
+    list->replaced = current;
+  } while (!extras->handlers.compare_exchange_weak(current, list, std::memory_order_acq_rel,
+                                                   std::memory_order_acquire));
 }
 
 void DirectoryNode::RaiseUpdated() {
-  const HandlerList* list = handlers_.load(std::memory_order_acquire);
+  const Extras* extras = extras_.load(std::memory_order_acquire);
+  if (extras == nullptr) return;
+  const HandlerList* list = extras->handlers.load(std::memory_order_acquire);
   if (list == nullptr) return;
   for (const auto& entry : list->handlers) entry.second(*this);
 }
@@ -341,70 +329,67 @@ void DirectoryNode::Accumulate(int64_t bytes, int64_t items) {
     node->total_items_.fetch_add(items, std::memory_order_relaxed);
     node->RaiseUpdated();
     // A removed subtree no longer feeds its former ancestors.
-    node = node->IsDetached() ? nullptr : node->parent_;
+    node = node->IsDetached() ? nullptr : node->Parent();
   }
 }
 
 bool DirectoryNode::RemoveFile(std::string_view name) {
-  const FileBlock* current = LoadFiles();
+  NodeStore& store = Store();
+  const FileBlock* current = files_.load(std::memory_order_acquire);
   while (current != nullptr) {
     size_t index = current->count;
     for (size_t i = 0; i < current->count; ++i) {
-      if (current->NameOf(current->Entries()[i]) == name) {
+      if (current->NameAt(i) == name) {
         index = i;
         break;
       }
     }
     if (index == current->count) return false;
-    const PackedFile removed = current->Entries()[index];
-    // The names stay as they are; only the entry goes.
-    FileBlock* block = FileBlock::Allocate(current->count - 1, current->names_size);
-    std::memcpy(block->Entries(), current->Entries(), index * sizeof(PackedFile));
-    std::memcpy(block->Entries() + index, current->Entries() + index + 1,
-                (current->count - index - 1) * sizeof(PackedFile));
-    std::memcpy(block->Names(), current->Names(), current->names_size);
+    // Rebuilt without the entry and its name, so each name still ends where the next begins.
+    const FileEntryView removed = current->At(index);
+    const size_t count = current->count - 1;
+    FileBlock* block = FileBlock::Create(store, count, current->names_size - removed.Name.size());
+    size_t names = 0;
+    for (size_t from = 0, to = 0; from < current->count; ++from) {
+      if (from == index) continue;
+      const std::string_view n = current->NameAt(from);
+      block->Sizes()[to] = current->Sizes()[from];
+      block->Times()[to] = current->Times()[from];
+      block->Offsets()[to] =
+          static_cast<uint32_t>(names) | (current->CountedAt(from) ? FileBlock::kCountedBit : 0u);
+      std::memcpy(block->Names() + names, n.data(), n.size());
+      names += n.size();
+      ++to;
+    }
     if (files_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
                                        std::memory_order_acquire)) {
-      Retire(const_cast<FileBlock*>(current));
-      if (removed.Counted()) Accumulate(-removed.size_bytes, -1);
+      if (removed.Counted) Accumulate(-removed.SizeBytes, -1);
       return true;
     }
-    ::operator delete(block);
   }
   return false;
 }
 
 bool DirectoryNode::RemoveSubdirectory(DirectoryNode* child) {
-  const ChildBlock* current = LoadChildren();
+  NodeStore& store = Store();
+  const ChildBlock* current = children_.load(std::memory_order_acquire);
   while (current != nullptr) {
     DirectoryNode* const* begin = current->Children();
     DirectoryNode* const* end = begin + current->count;
     DirectoryNode* const* found = std::find(begin, end, child);
     if (found == end) return false;
-    ChildBlock* block = ChildBlock::Allocate(current->count - 1);
+    ChildBlock* block = ChildBlock::Create(store, current->count - 1);
     DirectoryNode** out = std::copy(begin, found, block->Children());
     std::copy(found + 1, end, out);
     if (children_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
-      Retire(const_cast<ChildBlock*>(current));
       // Cut the subtree off before reading its totals, so later additions below it stop there.
       child->detached_.store(true, std::memory_order_seq_cst);
       Accumulate(-child->TotalBytes(), -child->TotalItems());
       return true;
     }
-    ::operator delete(block);
   }
   return false;
-}
-
-std::optional<DirectoryNode::Identity> DirectoryNode::GetIdentity() const {
-  if (!has_identity_) return std::nullopt;
-  return identity_;
-}
-
-void DirectoryNode::SetIdentity(Identity identity) {
-  identity_ = identity;
-  has_identity_ = true;
 }
 
 }  // namespace tamsek

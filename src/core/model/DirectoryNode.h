@@ -20,8 +20,6 @@ class NodeStore;
 class FileBlockBuilder;
 struct FileBlock;
 struct ChildBlock;
-struct RetiredBlock;
-struct HandlerList;
 
 // The immutable snapshot of a directory's files: a view over one block of packed entries and
 // their names. Valid as long as the tree it came from.
@@ -68,17 +66,20 @@ class FileList::Iterator {
 
 // One directory of a scanned tree.
 //
-// Memory layout (x86-64, ~150 bytes per directory, nothing per file beyond the file block):
-//   name_ (32, std::string with small-string storage), parent_/store_/next_owned_ (3 x 8),
-//   files_ and children_ (8 each): pointers to immutable blocks. A directory's files live in one
-//   allocation: 24 bytes of packed entry per file followed by all names, back to back.
-//   Children are one array of node pointers. The listing worker publishes each block once, when
-//   the listing is done; a removal publishes a copy without the item. Replaced blocks are kept
-//   until the tree is freed, so readers take snapshots with one atomic load and no reference
-//   count, and a snapshot stays valid as long as the tree.
-//   retired_ (8), handlers_ (8), issues_ (8), totals (2 x 8), state_ (4), detached_ (1),
-//   identity (16).
-// Ownership: every node belongs to its tree's NodeStore, which frees them all at once. Handles
+// Memory layout (x86-64): a node is 96 bytes, carved with its siblings from its tree's arena
+// (no per-node heap block): name_ (32, std::string: names up to 15 bytes are stored inline),
+// link_ (8: the parent, or for the root its NodeStore), files_ and children_ (8 each: pointers
+// to immutable blocks), extras_ (8: subscribers and issues, made on first use, rare), the two
+// totals (16), state_ (4), detached_ (1) and next_in_store_ (8: the store's list of its nodes,
+// walked once to free them).
+// A directory's files are one block from the arena: per file 20 bytes (size 8, last-modified
+// time 8, name offset 4 with the counted flag in its top bit, as parallel arrays) followed by
+// all names back to back; a name's end is the next name's offset. Children are one array of
+// node pointers. The listing worker publishes each block once, when its listing is done; a
+// removal publishes a copy without the item. Replaced blocks stay in the arena until the tree
+// is freed, so readers take snapshots with one atomic load and no reference count, and a
+// snapshot stays valid as long as the tree.
+// Ownership: the tree's NodeStore owns every node and block and frees them at once. Handles
 // (std::shared_ptr) share ownership of the whole tree; raw pointers taken from a node are valid
 // while any handle of its tree is held.
 // Writers: the worker that lists the node writes its state, issues, files and children; totals
@@ -88,7 +89,7 @@ class DirectoryNode {
   using UpdatedHandler = std::function<void(DirectoryNode&)>;
   using SubscriptionId = uint64_t;
 
-  // The on-disk identity of the directory, for the symbolic-link cycle guard.
+  // The on-disk identity of a directory, for the symbolic-link cycle guard.
   struct Identity {
     int64_t volume = 0;
     uint64_t id = 0;
@@ -100,7 +101,6 @@ class DirectoryNode {
 
   DirectoryNode(const DirectoryNode&) = delete;
   DirectoryNode& operator=(const DirectoryNode&) = delete;
-  ~DirectoryNode();
 
   // A new node of this tree with this node as its parent. It is not entered into the
   // subdirectory map; AddSubdirectory or AddSubdirectories does that.
@@ -119,7 +119,9 @@ class DirectoryNode {
   std::shared_ptr<const DirectoryNode> Handle() const;
 
   const std::string& Name() const { return name_; }
-  DirectoryNode* Parent() const { return parent_; }
+  DirectoryNode* Parent() const {
+    return (link_ & kRootTag) != 0 ? nullptr : reinterpret_cast<DirectoryNode*>(link_);
+  }
   // The root's name, or the names from the root down joined with the platform's path join.
   std::string FullPath() const;
 
@@ -133,7 +135,7 @@ class DirectoryNode {
   void SetState(ScanState state) { state_.store(state, std::memory_order_relaxed); }
 
   // None until the first RecordIssue. Only the worker listing this node records issues.
-  const ScanIssues* Issues() const { return issues_.load(std::memory_order_acquire); }
+  const ScanIssues* Issues() const;
   void RecordIssue(std::string path, bool permission_denied);
 
   int64_t TotalBytes() const { return total_bytes_.load(std::memory_order_relaxed); }
@@ -155,33 +157,28 @@ class DirectoryNode {
   bool RemoveSubdirectory(DirectoryNode* child);
   bool IsDetached() const { return detached_.load(std::memory_order_seq_cst); }
 
-  std::optional<Identity> GetIdentity() const;
-  void SetIdentity(Identity identity);
-
  private:
   friend class NodeStore;
-  DirectoryNode(std::string name, DirectoryNode* parent, NodeStore* store);
+  struct Extras;
+  static constexpr uintptr_t kRootTag = 1;
 
+  DirectoryNode(std::string name, uintptr_t link);
+  ~DirectoryNode();
+
+  NodeStore& Store() const;
+  Extras& EnsureExtras();
   void RaiseUpdated();
-  void Retire(RetiredBlock* block);
-  const FileBlock* LoadFiles() const;
-  const ChildBlock* LoadChildren() const;
 
   std::string name_;
-  DirectoryNode* const parent_;
-  NodeStore* const store_;
-  DirectoryNode* next_owned_ = nullptr;
+  const uintptr_t link_;
   std::atomic<const FileBlock*> files_{nullptr};
   std::atomic<const ChildBlock*> children_{nullptr};
-  std::atomic<RetiredBlock*> retired_{nullptr};
-  std::atomic<HandlerList*> handlers_{nullptr};
-  std::atomic<ScanIssues*> issues_{nullptr};
+  std::atomic<Extras*> extras_{nullptr};
   std::atomic<int64_t> total_bytes_{0};
   std::atomic<int64_t> total_items_{0};
   std::atomic<ScanState> state_{ScanState::Pending};
   std::atomic<bool> detached_{false};
-  bool has_identity_ = false;
-  Identity identity_;
+  DirectoryNode* next_in_store_ = nullptr;
 };
 
 // Collects one directory's files into the packed form the tree stores.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -8,33 +9,30 @@
 
 namespace tamsek {
 
-// Owns every node of one tree and frees them together. Nodes are pushed onto a lock-free list as
-// workers create them; handles to any node share ownership of the store.
+// Owns every node and block of one tree and frees them together: a thread-safe bump arena in
+// large chunks, so a directory costs no heap block of its own. Handles to any node share
+// ownership of the store.
 class NodeStore : public std::enable_shared_from_this<NodeStore> {
  public:
   NodeStore() = default;
   NodeStore(const NodeStore&) = delete;
   NodeStore& operator=(const NodeStore&) = delete;
-  ~NodeStore() {
-    DirectoryNode* node = head_.load(std::memory_order_acquire);
-    while (node != nullptr) {
-      DirectoryNode* next = node->next_owned_;
-      delete node;
-      node = next;
-    }
-  }
+  ~NodeStore();
 
-  DirectoryNode* Create(std::string name, DirectoryNode* parent) {
-    auto* node = new DirectoryNode(std::move(name), parent, this);
-    node->next_owned_ = head_.load(std::memory_order_relaxed);
-    while (!head_.compare_exchange_weak(node->next_owned_, node, std::memory_order_release,
-                                        std::memory_order_relaxed)) {
-    }
-    return node;
-  }
+  // 8-byte aligned memory that lives as long as the store. Safe from any thread.
+  void* Allocate(size_t bytes);
+
+  DirectoryNode* CreateNode(std::string name, DirectoryNode* parent);
 
  private:
-  std::atomic<DirectoryNode*> head_{nullptr};
+  struct Chunk;
+
+  Chunk* NewChunk(size_t capacity, size_t reserved);
+  void PushLarge(Chunk* chunk);
+
+  std::atomic<Chunk*> current_{nullptr};        // chunks in use, linked through Chunk::next
+  std::atomic<Chunk*> large_{nullptr};          // single allocations too big for a chunk
+  std::atomic<DirectoryNode*> nodes_{nullptr};  // every node, linked through next_in_store_
 };
 
 }  // namespace tamsek

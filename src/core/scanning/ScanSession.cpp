@@ -107,10 +107,13 @@ void ScanSession::FinishDirectory() {
 
 void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
   run_ = std::make_unique<Run>(*this, std::move(token), std::move(on_done));
+  std::shared_ptr<const Ancestry> ancestors;
   if (options_.FollowSymlinks) {
-    if (auto identity = file_system_->IdentifyDirectory(root_path_)) root_->SetIdentity(*identity);
+    if (auto identity = file_system_->IdentifyDirectory(root_path_)) {
+      ancestors = std::make_shared<const Ancestry>(Ancestry{*identity, nullptr});
+    }
   }
-  Enqueue({root_path_, root_.get(), root_volume_id_});
+  Enqueue({root_path_, root_.get(), root_volume_id_, std::move(ancestors)});
 
   // The progress loop starts first: the last worker to end joins it.
   run_->progress_thread = std::thread([this] {

@@ -36,14 +36,6 @@ ScanWorker::Ending ScanWorker::Run(std::stop_token token) {
   }
 }
 
-bool ScanWorker::IsOwnAncestor(const DirectoryNode& node,
-                               const DirectoryNode::Identity& target) const {
-  for (const DirectoryNode* n = &node; n != nullptr; n = n->Parent()) {
-    if (n->GetIdentity() == target) return true;
-  }
-  return false;
-}
-
 void ScanWorker::Process(const WorkItem& item) {
   DirectoryNode& node = *item.Node;
   const std::optional<int64_t> volume = item.VolumeId;
@@ -99,7 +91,10 @@ void ScanWorker::Process(const WorkItem& item) {
     }
     // A followed link back into its own ancestry would repeat that subtree until paths grew too
     // long, inflating every total on the way.
-    if (dir.IsSymlink && dir.Identity && IsOwnAncestor(node, *dir.Identity)) continue;
+    if (dir.IsSymlink && dir.Identity && item.Ancestors &&
+        item.Ancestors->Contains(*dir.Identity)) {
+      continue;
+    }
     DirectoryNode* child = node.FindSubdirectory(dir.Name);
     if (child == nullptr && !unique) {
       auto it = made_here.find(dir.Name);
@@ -107,11 +102,15 @@ void ScanWorker::Process(const WorkItem& item) {
     }
     if (child == nullptr) {
       child = node.CreateChild(dir.Name);
-      if (dir.Identity) child->SetIdentity(*dir.Identity);
       children.push_back(child);
       if (!unique) made_here.emplace(child->Name(), child);
     }
-    work.push_back({std::move(path), child, dir.VolumeId ? dir.VolumeId : volume});
+    std::shared_ptr<const Ancestry> ancestors;
+    if (options.FollowSymlinks && dir.Identity) {
+      ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
+    }
+    work.push_back(
+        {std::move(path), child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors)});
   }
   node.AddSubdirectories(children);
   for (WorkItem& w : work) session_.Enqueue(std::move(w));

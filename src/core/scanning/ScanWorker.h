@@ -24,8 +24,6 @@ class ScanWorker {
   void Process(const WorkItem& item);
 
  private:
-  bool IsOwnAncestor(const DirectoryNode& node, const DirectoryNode::Identity& target) const;
-
   ScanSession& session_;
   WorkChannel& channel_;
 };

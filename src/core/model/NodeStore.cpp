@@ -1,0 +1,95 @@
+#include "model/NodeStore.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace tamsek {
+
+namespace {
+
+constexpr size_t kChunkBytes = 256 * 1024;
+constexpr size_t kLargeBytes = kChunkBytes / 8;
+
+constexpr size_t RoundUp(size_t bytes) { return (bytes + 7) & ~size_t{7}; }
+
+}  // namespace
+
+struct NodeStore::Chunk {
+  Chunk* next = nullptr;
+  size_t capacity = 0;
+  std::atomic<size_t> used{0};
+
+  char* Data() { return reinterpret_cast<char*>(this) + RoundUp(sizeof(Chunk)); }
+};
+
+NodeStore::~NodeStore() {
+  DirectoryNode* node = nodes_.load(std::memory_order_acquire);
+  while (node != nullptr) {
+    DirectoryNode* next = node->next_in_store_;
+    node->~DirectoryNode();
+    node = next;
+  }
+  for (std::atomic<Chunk*>* list : {&current_, &large_}) {
+    Chunk* chunk = list->load(std::memory_order_acquire);
+    while (chunk != nullptr) {
+      Chunk* next = chunk->next;
+      chunk->~Chunk();
+      std::free(chunk);
+      chunk = next;
+    }
+  }
+}
+
+NodeStore::Chunk* NodeStore::NewChunk(size_t capacity, size_t reserved) {
+  void* memory = std::malloc(RoundUp(sizeof(Chunk)) + capacity);
+  if (memory == nullptr) throw std::bad_alloc();
+  auto* chunk = new (memory) Chunk;
+  chunk->capacity = capacity;
+  chunk->used.store(reserved, std::memory_order_relaxed);
+  return chunk;
+}
+
+void NodeStore::PushLarge(Chunk* chunk) {
+  chunk->next = large_.load(std::memory_order_relaxed);
+  while (!large_.compare_exchange_weak(chunk->next, chunk, std::memory_order_release,
+                                       std::memory_order_relaxed)) {
+  }
+}
+
+void* NodeStore::Allocate(size_t bytes) {
+  bytes = RoundUp(bytes);
+  if (bytes > kLargeBytes) {
+    Chunk* chunk = NewChunk(bytes, bytes);
+    PushLarge(chunk);
+    return chunk->Data();
+  }
+  Chunk* current = current_.load(std::memory_order_acquire);
+  while (true) {
+    if (current != nullptr) {
+      const size_t offset = current->used.fetch_add(bytes, std::memory_order_relaxed);
+      if (offset + bytes <= current->capacity) return current->Data() + offset;
+    }
+    Chunk* fresh = NewChunk(kChunkBytes, bytes);
+    fresh->next = current;
+    if (current_.compare_exchange_strong(current, fresh, std::memory_order_acq_rel,
+                                         std::memory_order_acquire)) {
+      return fresh->Data();
+    }
+    fresh->~Chunk();
+    std::free(fresh);
+  }
+}
+
+DirectoryNode* NodeStore::CreateNode(std::string name, DirectoryNode* parent) {
+  const uintptr_t link = parent != nullptr
+                             ? reinterpret_cast<uintptr_t>(parent)
+                             : reinterpret_cast<uintptr_t>(this) | DirectoryNode::kRootTag;
+  auto* node = new (Allocate(sizeof(DirectoryNode))) DirectoryNode(std::move(name), link);
+  node->next_in_store_ = nodes_.load(std::memory_order_relaxed);
+  while (!nodes_.compare_exchange_weak(node->next_in_store_, node, std::memory_order_release,
+                                       std::memory_order_relaxed)) {
+  }
+  return node;
+}
+
+}  // namespace tamsek
