@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -236,30 +237,63 @@ void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) 
   }
 }
 
+FileBlockWriter::FileBlockWriter(DirectoryNode& node, size_t files, size_t name_bytes)
+    : block_(files == 0 ? nullptr : FileBlock::Create(node.Store(), files, name_bytes)) {}
+
+void FileBlockWriter::Add(std::string_view name, int64_t size_bytes, Timestamp last_modified,
+                          bool counted) {
+  if (block_ == nullptr || added_ == block_->count ||
+      name_bytes_ + name.size() > block_->names_size) {
+    throw std::length_error("more files than the block was made for");
+  }
+  block_->Sizes()[added_] = size_bytes;
+  block_->Times()[added_] = last_modified.ticks;
+  block_->Offsets()[added_] =
+      static_cast<uint32_t>(name_bytes_) | (counted ? FileBlock::kCountedBit : 0u);
+  std::memcpy(block_->Names() + name_bytes_, name.data(), name.size());
+  name_bytes_ += name.size();
+  ++added_;
+}
+
 void DirectoryNode::AddFiles(FileBlockBuilder&& files) {
-  if (files.entries_.empty()) return;
-  NodeStore& store = Store();
+  FileBlockWriter writer(*this, files.entries_.size(), files.names_.size());
+  for (const FileBlockBuilder::Pending& p : files.entries_) {
+    writer.Add(std::string_view(files.names_).substr(p.name_offset, p.name_length), p.size_bytes,
+               p.last_modified, p.counted);
+  }
+  AddFiles(std::move(writer));
+}
+
+void DirectoryNode::AddFiles(FileBlockWriter&& files) {
+  FileBlock* written = files.block_;
+  if (written == nullptr) return;
+  if (files.added_ != written->count || files.name_bytes_ != written->names_size) {
+    throw std::length_error("fewer files than the block was made for");
+  }
   const FileBlock* current = files_.load(std::memory_order_acquire);
+  // Usually the first and only publication: the written block goes in as it is.
+  if (current == nullptr &&
+      files_.compare_exchange_strong(current, written, std::memory_order_acq_rel,
+                                     std::memory_order_acquire)) {
+    return;
+  }
+  NodeStore& store = Store();
   while (true) {
-    const size_t existing = current == nullptr ? 0 : current->count;
-    const size_t existing_names = current == nullptr ? 0 : current->names_size;
-    const size_t count = existing + files.entries_.size();
-    FileBlock* block = FileBlock::Create(store, count, existing_names + files.names_.size());
-    if (current != nullptr) {
-      std::memcpy(block->Sizes(), current->Sizes(), existing * sizeof(int64_t));
-      std::memcpy(block->Times(), current->Times(), existing * sizeof(int64_t));
-      std::memcpy(block->Offsets(), current->Offsets(), existing * sizeof(uint32_t));
-      std::memcpy(block->Names(), current->Names(), existing_names);
+    const size_t existing = current->count;
+    const size_t existing_names = current->names_size;
+    const size_t count = existing + written->count;
+    FileBlock* block = FileBlock::Create(store, count, existing_names + written->names_size);
+    std::memcpy(block->Sizes(), current->Sizes(), existing * sizeof(int64_t));
+    std::memcpy(block->Sizes() + existing, written->Sizes(), written->count * sizeof(int64_t));
+    std::memcpy(block->Times(), current->Times(), existing * sizeof(int64_t));
+    std::memcpy(block->Times() + existing, written->Times(), written->count * sizeof(int64_t));
+    std::memcpy(block->Offsets(), current->Offsets(), existing * sizeof(uint32_t));
+    for (size_t i = 0; i < written->count; ++i) {
+      block->Offsets()[existing + i] =
+          written->Offsets()[i] + static_cast<uint32_t>(existing_names);
     }
-    std::memcpy(block->Names() + existing_names, files.names_.data(), files.names_.size());
-    size_t i = existing;
-    for (const FileBlockBuilder::Pending& p : files.entries_) {
-      block->Sizes()[i] = p.size_bytes;
-      block->Times()[i] = p.last_modified.ticks;
-      block->Offsets()[i] = static_cast<uint32_t>(existing_names + p.name_offset) |
-                            (p.counted ? FileBlock::kCountedBit : 0u);
-      ++i;
-    }
+    std::memcpy(block->Names(), current->Names(), existing_names);
+    std::memcpy(block->Names() + existing_names, written->Names(), written->names_size);
     if (files_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
                                        std::memory_order_acquire)) {
       return;

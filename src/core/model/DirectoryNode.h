@@ -18,6 +18,7 @@ namespace tamsek {
 
 class NodeStore;
 class FileBlockBuilder;
+class FileBlockWriter;
 struct FileBlock;
 struct ChildBlock;
 
@@ -111,8 +112,9 @@ class DirectoryNode {
   DirectoryNode* AddSubdirectory(DirectoryNode* child);
   // Enters all of `children` in one publication; names already present keep their node.
   void AddSubdirectories(std::span<DirectoryNode* const> children);
-  // Appends the built files in one publication. The caller keeps names unique.
+  // Appends the built or written files in one publication. The caller keeps names unique.
   void AddFiles(FileBlockBuilder&& files);
+  void AddFiles(FileBlockWriter&& files);
 
   // A handle that keeps the whole tree alive.
   std::shared_ptr<DirectoryNode> Handle();
@@ -159,6 +161,7 @@ class DirectoryNode {
 
  private:
   friend class NodeStore;
+  friend class FileBlockWriter;
   struct Extras;
   static constexpr uintptr_t kRootTag = 1;
 
@@ -181,7 +184,21 @@ class DirectoryNode {
   DirectoryNode* next_in_store_ = nullptr;
 };
 
-// Collects one directory's files into the packed form the tree stores.
+// Writes one directory's files straight into its tree's storage, for a listing whose file count
+// and name bytes are known beforehand: exactly that many must be added before AddFiles.
+class FileBlockWriter {
+ public:
+  FileBlockWriter(DirectoryNode& node, size_t files, size_t name_bytes);
+  void Add(std::string_view name, int64_t size_bytes, Timestamp last_modified, bool counted);
+
+ private:
+  friend class DirectoryNode;
+  FileBlock* block_;
+  size_t added_ = 0;
+  size_t name_bytes_ = 0;
+};
+
+// Collects files of unknown number for a directory (convenient; the scan uses FileBlockWriter).
 class FileBlockBuilder {
  public:
   FileBlockBuilder() = default;

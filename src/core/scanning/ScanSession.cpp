@@ -113,7 +113,7 @@ void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*identity, nullptr});
     }
   }
-  Enqueue({root_path_, root_.get(), root_volume_id_, std::move(ancestors)});
+  Enqueue({root_.get(), root_volume_id_, std::move(ancestors)});
 
   // The progress loop starts first: the last worker to end joins it.
   run_->progress_thread = std::thread([this] {

@@ -41,29 +41,41 @@ void ScanWorker::Process(const WorkItem& item) {
   const std::optional<int64_t> volume = item.VolumeId;
   node.SetState(ScanState::Scanning);
 
+  const std::string path = item.AbsolutePath();
   DirectoryListing listing;
   try {
-    listing = session_.file_system_->List(item.AbsolutePath);
+    listing = session_.file_system_->List(path);
   } catch (const FileSystemError& error) {
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
-    session_.issues_.RecordInaccessible(item.AbsolutePath, denied);
-    node.RecordIssue(item.AbsolutePath, denied);
+    session_.issues_.RecordInaccessible(path, denied);
+    node.RecordIssue(path, denied);
     node.SetState(ScanState::Error);
     return;
   }
 
+  // The first entry of a repeated name stays (only sources that may repeat names are checked);
+  // the repeat is still counted below.
   const std::vector<ListedFile>& files = listing.Files();
-  const bool unique = listing.NamesUnique();
-  FileBlockBuilder block;
+  std::vector<bool> repeated;
+  size_t kept = files.size();
   size_t name_bytes = 0;
-  for (const ListedFile& file : files) name_bytes += file.Name.size();
-  block.Reserve(files.size(), name_bytes);
-  std::unordered_set<std::string_view> seen;
+  if (!listing.NamesUnique()) {
+    repeated.resize(files.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+      repeated[i] = !seen.insert(files[i].Name).second;
+      if (repeated[i]) --kept;
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (repeated.empty() || !repeated[i]) name_bytes += files[i].Name.size();
+  }
+  FileBlockWriter block(node, kept, name_bytes);
   int64_t bytes = 0;
   int64_t items = 0;
-  for (const ListedFile& file : files) {
-    // The first entry of a repeated name stays; the repeat is still counted below.
-    const bool repeated = !unique && !seen.insert(file.Name).second;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const ListedFile& file = files[i];
     bool counted = false;
     const bool linked_again =
         file.FileId && volume && !session_.hardlinks_.TryRegister(*volume, *file.FileId);
@@ -72,7 +84,9 @@ void ScanWorker::Process(const WorkItem& item) {
       ++items;
       counted = true;
     }
-    if (!repeated) block.Add(file.Name, file.SizeBytes, file.LastModified, counted);
+    if (repeated.empty() || !repeated[i]) {
+      block.Add(file.Name, file.SizeBytes, file.LastModified, counted);
+    }
   }
   node.AddFiles(std::move(block));
   if (bytes != 0 || items != 0) node.Accumulate(bytes, items);
@@ -85,9 +99,10 @@ void ScanWorker::Process(const WorkItem& item) {
   work.reserve(listing.Directories().size());
   for (const ListedDirectory& dir : listing.Directories()) {
     if (dir.IsSymlink && !options.FollowSymlinks) continue;
-    std::string path = JoinPath(item.AbsolutePath, dir.Name);
     if (dir.VolumeId && volume && *dir.VolumeId != *volume) {
-      if (!options.CrossFilesystemBoundaries || options.IsExcluded(path)) continue;
+      if (!options.CrossFilesystemBoundaries || options.IsExcluded(JoinPath(path, dir.Name))) {
+        continue;
+      }
     }
     // A followed link back into its own ancestry would repeat that subtree until paths grew too
     // long, inflating every total on the way.
@@ -96,21 +111,20 @@ void ScanWorker::Process(const WorkItem& item) {
       continue;
     }
     DirectoryNode* child = node.FindSubdirectory(dir.Name);
-    if (child == nullptr && !unique) {
+    if (child == nullptr && !listing.NamesUnique()) {
       auto it = made_here.find(dir.Name);
       if (it != made_here.end()) child = it->second;
     }
     if (child == nullptr) {
       child = node.CreateChild(dir.Name);
       children.push_back(child);
-      if (!unique) made_here.emplace(child->Name(), child);
+      if (!listing.NamesUnique()) made_here.emplace(child->Name(), child);
     }
     std::shared_ptr<const Ancestry> ancestors;
     if (options.FollowSymlinks && dir.Identity) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
-    work.push_back(
-        {std::move(path), child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors)});
+    work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors)});
   }
   node.AddSubdirectories(children);
   for (WorkItem& w : work) session_.Enqueue(std::move(w));

@@ -22,12 +22,14 @@ struct Ancestry {
   }
 };
 
-// One directory waiting to be listed.
+// One directory waiting to be listed. Its path is not stored: a node's full path is the path it
+// was listed under, so the queue holds no strings.
 struct WorkItem {
-  std::string AbsolutePath;
   DirectoryNode* Node = nullptr;
   std::optional<int64_t> VolumeId;
   std::shared_ptr<const Ancestry> Ancestors;  // this directory first; none unless following
+
+  std::string AbsolutePath() const { return Node->FullPath(); }
 
   friend bool operator==(const WorkItem&, const WorkItem&) = default;
 };
