@@ -16,10 +16,6 @@ if [[ "${1:-}" != "--no-cross" ]] && command -v x86_64-w64-mingw32-g++-posix >/d
    && command -v wine >/dev/null; then
   cmake --preset windows
   cmake --build --preset windows -j "$jobs"
-  export WINEPREFIX="${WINEPREFIX:-$PWD/build/wineprefix}" WINEDEBUG=-all
-  # One Wine server for the whole run keeps every test start cheap.
-  wineserver -p
-  trap 'wineserver -k 2>/dev/null || true' EXIT
-  wineboot -i >/dev/null 2>&1 || true
+  # The tests boot their own Wine prefix in build/windows/wineprefix and stop its server after.
   ctest --preset windows -j "$jobs" --timeout 600
 fi

@@ -2,21 +2,9 @@
 
 #include <windows.h>
 
-#include <string>
+#include "platform/Utf16Text.h"
 
 namespace tamsek {
-namespace {
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
-}  // namespace
 
 void ConfigureBackgroundThread(const std::string& name, const std::string&) {
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
@@ -26,7 +14,9 @@ void ConfigureBackgroundThread(const std::string& name, const std::string&) {
   if (kernel == nullptr) return;
   auto set_description = reinterpret_cast<SetDescription>(
       reinterpret_cast<void*>(GetProcAddress(kernel, "SetThreadDescription")));
-  if (set_description != nullptr) set_description(GetCurrentThread(), Widen(name).c_str());
+  if (set_description != nullptr) {
+    set_description(GetCurrentThread(), Utf8ToUtf16<wchar_t>(name).c_str());
+  }
 }
 
 }  // namespace tamsek

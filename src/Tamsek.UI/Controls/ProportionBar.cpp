@@ -1,0 +1,55 @@
+#include "Controls/ProportionBar.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace tamsek {
+
+ProportionBar::ProportionBar(QWidget* parent)
+    : QWidget(parent), fill_brush_(DefaultFillBrush()), track_brush_(DefaultTrackBrush()) {}
+
+const QBrush& ProportionBar::DefaultFillBrush() {
+  static const QBrush brush(QColor::fromRgba(0xFF5A7FA3));
+  return brush;
+}
+
+const QBrush& ProportionBar::DefaultTrackBrush() {
+  static const QBrush brush(QColor::fromRgba(0xFF333333));
+  return brush;
+}
+
+void ProportionBar::SetPercent(double percent) {
+  if (percent == percent_) return;
+  percent_ = percent;
+  update();
+  Q_EMIT PercentChanged(percent_);
+}
+
+void ProportionBar::SetFillBrush(const QBrush& brush) {
+  if (brush == fill_brush_) return;
+  fill_brush_ = brush;
+  update();
+  Q_EMIT FillBrushChanged(fill_brush_);
+}
+
+void ProportionBar::SetTrackBrush(const QBrush& brush) {
+  if (brush == track_brush_) return;
+  track_brush_ = brush;
+  update();
+  Q_EMIT TrackBrushChanged(track_brush_);
+}
+
+void ProportionBar::paintEvent(QPaintEvent* /*event*/) {
+  const double width = this->width();
+  const double p = std::clamp(percent_, 0.0, 100.0);
+  const double y = height() * 0.5 - kBarHeight / 2;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(track_brush_);
+  painter.drawRoundedRect(QRectF(0, y, width, kBarHeight), kCornerRadius, kCornerRadius);
+  painter.setBrush(fill_brush_);
+  painter.drawRoundedRect(QRectF(0, y, p * width / 100, kBarHeight), kCornerRadius, kCornerRadius);
+}
+
+}  // namespace tamsek

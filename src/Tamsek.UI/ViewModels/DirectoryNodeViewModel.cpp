@@ -1,0 +1,105 @@
+#include "ViewModels/DirectoryNodeViewModel.h"
+
+#include <algorithm>
+
+#include "util/ByteFormatter.h"
+
+namespace tamsek {
+
+DirectoryNodeViewModel::DirectoryNodeViewModel(DirectoryNode& node) : node_(node.Handle()) {}
+
+std::string DirectoryNodeViewModel::FullPath() const {
+  if (!full_path_) full_path_ = node_->FullPath();
+  return *full_path_;
+}
+
+QString DirectoryNodeViewModel::TotalBytesFormatted() const {
+  return QString::fromStdString(ByteFormatter::Format(TotalBytes()));
+}
+
+void DirectoryNodeViewModel::SetIsExpanded(bool expanded) {
+  SetField(is_expanded_, expanded, QStringLiteral("IsExpanded"));
+}
+
+const DirectoryNodeViewModelList& DirectoryNodeViewModel::Children() {
+  if (!children_) children_ = MakeChildren();
+  return *children_;
+}
+
+DirectoryNodeViewModelList DirectoryNodeViewModel::MakeChildren() const {
+  DirectoryNodeViewModelList children;
+  const auto subdirectories = node_->Subdirectories();
+  children.reserve(subdirectories.size());
+  for (DirectoryNode* child : subdirectories) {
+    children.push_back(std::make_shared<DirectoryNodeViewModel>(*child));
+  }
+  return children;
+}
+
+ListRowList DirectoryNodeViewModel::ListRows() const {
+  const double divisor = static_cast<double>(std::max<int64_t>(node_->TotalBytes(), 1));
+  const auto percent = [divisor](int64_t bytes) {
+    return static_cast<double>(bytes) * 100.0 / divisor;
+  };
+  // Sorting compares the figures stored in the rows, never live totals: those may change
+  // between two comparisons while the scan runs, which would break the sort's ordering.
+  const auto largest_first = [](const auto& a, const auto& b) {
+    return a->SizeBytes() > b->SizeBytes();
+  };
+
+  ListRowList directories;
+  const auto subdirectories = node_->Subdirectories();
+  directories.reserve(subdirectories.size());
+  for (DirectoryNode* child : subdirectories) {
+    const int64_t bytes = child->TotalBytes();
+    directories.push_back(std::make_shared<const ListRowViewModel>(
+        child->Name(), *node_, child, bytes, child->TotalItems(), percent(bytes), true,
+        child->Issues() != nullptr));
+  }
+  std::stable_sort(directories.begin(), directories.end(), largest_first);
+
+  ListRowList files;
+  const FileList entries = node_->Files();
+  files.reserve(entries.size());
+  for (const FileEntryView& file : entries) {
+    files.push_back(std::make_shared<const ListRowViewModel>(
+        std::string(file.Name), *node_, nullptr, file.SizeBytes, 1, percent(file.SizeBytes), false,
+        false));
+  }
+  std::stable_sort(files.begin(), files.end(), largest_first);
+
+  directories.insert(directories.end(), std::make_move_iterator(files.begin()),
+                     std::make_move_iterator(files.end()));
+  return directories;
+}
+
+int32_t DirectoryNodeViewModel::EntryCount() const {
+  return static_cast<int32_t>(node_->Subdirectories().size() + node_->Files().size());
+}
+
+void DirectoryNodeViewModel::Refresh() {
+  if (children_ && children_->size() != node_->Subdirectories().size()) {
+    children_ = MakeChildren();
+    OnPropertyChanged(QStringLiteral("Children"));
+  }
+  OnPropertyChanged(QStringLiteral("TotalBytes"));
+  OnPropertyChanged(QStringLiteral("TotalItems"));
+  OnPropertyChanged(QStringLiteral("TotalBytesFormatted"));
+  OnPropertyChanged(QStringLiteral("HasIssues"));
+  OnPropertyChanged(QStringLiteral("State"));
+  const int32_t entries = EntryCount();
+  if (entries != announced_entry_count_) {
+    announced_entry_count_ = entries;
+    OnPropertyChanged(QStringLiteral("ListRows"));
+  }
+}
+
+void DirectoryNodeViewModel::RefreshTreeBranch() {
+  Refresh();
+  if (!children_) return;
+  // A copy: a handler of a child's notifications may refresh this wrapper and replace the list.
+  const DirectoryNodeViewModelList children = *children_;
+  for (const auto& child : children) child->RefreshTreeBranch();
+}
+
+}  // namespace tamsek

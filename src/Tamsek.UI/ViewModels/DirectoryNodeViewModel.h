@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ViewModels/ISelectableItem.h"
+#include "ViewModels/ListRowViewModel.h"
+#include "ViewModels/ViewModelBase.h"
+#include "model/DirectoryNode.h"
+#include "model/ScanState.h"
+
+namespace tamsek {
+
+class DirectoryNodeViewModel;
+using DirectoryNodeViewModelList = std::vector<std::shared_ptr<DirectoryNodeViewModel>>;
+
+// The tree pane's wrapper of one directory node, made only when the user brings the directory
+// into view. It copies no totals: every figure is read from the node when asked for, and
+// Refresh re-announces them after the tree changed. Notified names: "TotalBytes",
+// "TotalItems", "TotalBytesFormatted", "HasIssues", "State", "IsExpanded", "Children" and
+// "ListRows".
+//
+// The wrapper holds a handle of the scanned tree, so it and the nodes it hands out stay valid as
+// long as it lives (in a parent's children, the selection, the history or the treemap). All
+// members run on the UI thread while scan workers may be changing the node.
+class DirectoryNodeViewModel final : public ViewModelBase, public ISelectableItem {
+  Q_OBJECT
+
+ public:
+  explicit DirectoryNodeViewModel(DirectoryNode& node);
+
+  DirectoryNode& Node() const { return *node_; }
+
+  // The node's name; for the scan root the whole root path.
+  const std::string& Name() const override { return node_->Name(); }
+  // Computed on the first call, then kept.
+  std::string FullPath() const override;
+  int64_t SizeBytes() const override { return TotalBytes(); }
+  std::optional<int64_t> ItemCount() const override { return TotalItems(); }
+  bool IsDirectory() const override { return true; }
+
+  int64_t TotalBytes() const { return node_->TotalBytes(); }
+  int64_t TotalItems() const { return node_->TotalItems(); }
+  QString TotalBytesFormatted() const;
+  // Whether an issue was recorded for this very directory (not for one below it).
+  bool HasIssues() const { return node_->Issues() != nullptr; }
+  ScanState State() const { return node_->State(); }
+
+  bool IsExpanded() const { return is_expanded_; }
+  void SetIsExpanded(bool expanded);
+
+  // Wrappers of the node's subdirectories in the order of the node's snapshot; made on the
+  // first call and kept until Refresh sees their number change (the reference is valid until
+  // then).
+  const DirectoryNodeViewModelList& Children();
+  // The node's subdirectories, largest first, then its files, largest first; a new list with
+  // figures read now on every call.
+  ListRowList ListRows() const;
+
+  // Re-announces the figures after the tree changed; rebuilds the children when their number
+  // changed and announces "ListRows" when the number of entries changed.
+  void Refresh();
+  // Refresh here and, depth first, on every wrapper below whose children were already made.
+  void RefreshTreeBranch();
+
+ private:
+  DirectoryNodeViewModelList MakeChildren() const;
+  int32_t EntryCount() const;
+
+  std::shared_ptr<DirectoryNode> node_;
+  std::optional<DirectoryNodeViewModelList> children_;
+  mutable std::optional<std::string> full_path_;
+  // The number of entries the last "ListRows" notification stood for.
+  int32_t announced_entry_count_ = -1;
+  bool is_expanded_ = false;
+};
+
+}  // namespace tamsek

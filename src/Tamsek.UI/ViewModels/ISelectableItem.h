@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ViewModels/DisplayText.h"
+
+namespace tamsek {
+
+// What a tree wrapper and a list row share for selection and for the commands that act on it
+// (delete, open, reveal, properties, copy path).
+//
+// Name and FullPath are the core's byte strings, handed unchanged to shell calls and tree
+// removals; the Display forms are for showing only.
+class ISelectableItem {
+ public:
+  virtual ~ISelectableItem() = default;
+
+  // The entry's name; for the scan root the whole root path.
+  virtual const std::string& Name() const = 0;
+  // The entry's absolute path.
+  virtual std::string FullPath() const = 0;
+  // A directory's total bytes or a file's size.
+  virtual int64_t SizeBytes() const = 0;
+  // A directory's total item count; none for a file.
+  virtual std::optional<int64_t> ItemCount() const = 0;
+  virtual bool IsDirectory() const = 0;
+
+  QString DisplayName() const { return DisplayText(Name()); }
+  QString DisplayFullPath() const { return DisplayText(FullPath()); }
+
+ protected:
+  ISelectableItem() = default;
+  ISelectableItem(const ISelectableItem&) = default;
+  ISelectableItem& operator=(const ISelectableItem&) = default;
+};
+
+}  // namespace tamsek

@@ -1,0 +1,287 @@
+#include "platform/RealFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "model/Timestamp.h"
+#include "platform/linux/LinuxStat.h"
+#include "platform/linux/ListingHelperPool.h"
+
+namespace tamsek {
+
+namespace {
+
+constexpr size_t kDirentBufferBytes = 64 * 1024;
+// The listing thread asks for the status of a directory's entries itself once it has read them
+// all, unless there are more than this many: then they go to the helper pool in chunks while the
+// rest of the names are still being read.
+constexpr size_t kInlineEntries = 4096;
+constexpr size_t kChunkEntries = 1024;
+
+// The fixed head of a linux_dirent64 record: inode (8), offset (8), record length (2), type (1),
+// then the NUL-terminated name.
+constexpr size_t kDirentLengthOffset = 16;
+constexpr size_t kDirentTypeOffset = 18;
+constexpr size_t kDirentNameOffset = 19;
+
+constexpr unsigned kEntryMask =
+    STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MTIME;
+constexpr int kStatFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
+
+[[noreturn]] void Fail(int error, std::string_view action, const std::string& path) {
+  throw FileSystemError(linux_stat::ErrorKindOf(error), std::string(action) + " '" + path + "': " +
+                                                            std::system_category().message(error));
+}
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+enum class EntryKind : uint8_t {
+  File,
+  Directory,
+  LinkedDirectory,
+  // A directory by its directory entry whose status may not be read (another user's FUSE mount,
+  // say): listing it will report the refusal at its own path.
+  UnreadableDirectory,
+  Vanished,
+  Failed
+};
+
+// What the status call found. `value` is the counted size of a file, the device of a directory
+// and the error of a failed entry; `id` the inode of a directory or of a hard-linked file.
+struct EntryStat {
+  int64_t value = 0;
+  int64_t id = 0;
+  Timestamp last_modified;
+  EntryKind kind = EntryKind::File;
+  bool has_file_id = false;
+};
+
+// Entries as read, back to back, each its directory-entry type byte and its NUL-terminated
+// name, and their status once asked.
+struct NameChunk {
+  std::string entries;
+  size_t count = 0;
+  std::vector<EntryStat> stats;
+
+  void Append(unsigned char type, const char* name, size_t length) {
+    entries.push_back(static_cast<char>(type));
+    entries.append(name, length + 1);
+    ++count;
+  }
+};
+
+EntryStat StatEntry(int dir_fd, unsigned char type, const char* name) {
+  EntryStat result;
+  struct statx sx;
+  if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | kStatFlags, kEntryMask, &sx) != 0) {
+    // An entry deleted since the directory was read is simply no longer there.
+    result.kind = errno == ENOENT  ? EntryKind::Vanished
+                  : type == DT_DIR ? EntryKind::UnreadableDirectory
+                                   : EntryKind::Failed;
+    result.value = errno;
+    return result;
+  }
+  if (S_ISDIR(sx.stx_mode)) {
+    result.kind = EntryKind::Directory;
+  } else if (S_ISLNK(sx.stx_mode)) {
+    struct statx target;
+    if (statx(dir_fd, name, kStatFlags, STATX_TYPE | STATX_INO, &target) == 0 &&
+        S_ISDIR(target.stx_mode)) {
+      sx = target;
+      result.kind = EntryKind::LinkedDirectory;
+    }
+    // A link to a file, or one whose target cannot be read, counts as the link itself.
+  }
+  if (result.kind != EntryKind::File) {
+    result.value = linux_stat::DeviceOf(sx);
+    result.id = static_cast<int64_t>(sx.stx_ino);
+    return result;
+  }
+  const auto length = static_cast<int64_t>(sx.stx_size);
+  result.value = (sx.stx_mask & STATX_BLOCKS) != 0
+                     ? linux_stat::CountedSizeBytes(length, static_cast<int64_t>(sx.stx_blocks))
+                     : length;
+  result.has_file_id = (sx.stx_mask & STATX_NLINK) != 0 && sx.stx_nlink > 1;
+  result.id = static_cast<int64_t>(sx.stx_ino);
+  result.last_modified = Timestamp::FromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+  return result;
+}
+
+void StatChunk(int dir_fd, NameChunk& chunk) {
+  chunk.stats.resize(chunk.count);
+  const char* entry = chunk.entries.data();
+  for (EntryStat& stat : chunk.stats) {
+    const char* name = entry + 1;
+    stat = StatEntry(dir_fd, static_cast<unsigned char>(*entry), name);
+    entry = name + std::strlen(name) + 1;
+  }
+}
+
+// Each thread keeps its getdents buffer and its first chunk between listings, so listing an
+// ordinary directory allocates nothing but its result. The buffer is left uninitialised: only
+// the part a listing fills ever becomes resident.
+char* DirentBuffer() {
+  thread_local const std::unique_ptr<char[]> buffer =
+      std::make_unique_for_overwrite<char[]>(kDirentBufferBytes);
+  return buffer.get();
+}
+
+NameChunk& FirstChunk() {
+  thread_local NameChunk chunk;
+  chunk.entries.clear();
+  chunk.count = 0;
+  return chunk;
+}
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Reads a whole directory and asks every entry's status, in chunks that go to the helpers once
+// the directory proves very large, so that reading the names and asking for their status overlap.
+class DirectoryReader {
+ public:
+  DirectoryReader(int fd, const std::string& path) : fd_(fd), path_(path) {}
+
+  void Read() {
+    char* const buffer = DirentBuffer();
+    for (;;) {
+      const long read = syscall(SYS_getdents64, fd_, buffer, kDirentBufferBytes);
+      if (read < 0) Fail(errno, "Cannot read directory", path_);
+      if (read == 0) break;
+      for (long offset = 0; offset < read;) {
+        const char* record = buffer + offset;
+        unsigned short length = 0;
+        std::memcpy(&length, record + kDirentLengthOffset, sizeof length);
+        offset += length;
+        const char* name = record + kDirentNameOffset;
+        if (!IsDotOrDotDot(name)) {
+          Add(static_cast<unsigned char>(record[kDirentTypeOffset]), name,
+              strnlen(name, length - kDirentNameOffset));
+        }
+      }
+    }
+    StatChunk(fd_, *current_);
+    helpers_.Wait();
+  }
+
+  size_t EntryCount() const { return total_; }
+
+  // Visits every entry with its status, in reading order; valid after Read.
+  template <typename Visit>
+  void ForEachEntry(Visit&& visit) const {
+    const auto visit_chunk = [&](const NameChunk& chunk) {
+      const char* name = chunk.entries.data() + 1;
+      for (const EntryStat& stat : chunk.stats) {
+        const size_t length = std::strlen(name);
+        visit(std::string_view(name, length), stat);
+        name += length + 2;
+      }
+    };
+    visit_chunk(first_);
+    for (const auto& chunk : more_) visit_chunk(*chunk);
+  }
+
+ private:
+  void Add(unsigned char type, const char* name, size_t length) {
+    current_->Append(type, name, length);
+    ++total_;
+    if (current_ == &first_ ? total_ == kInlineEntries : current_->count == kChunkEntries) {
+      NameChunk* full = current_;
+      helpers_.Add([fd = fd_, full] { StatChunk(fd, *full); });
+      current_ = more_.emplace_back(std::make_unique<NameChunk>()).get();
+    }
+  }
+
+  const int fd_;
+  const std::string& path_;
+  NameChunk& first_ = FirstChunk();
+  std::vector<std::unique_ptr<NameChunk>> more_;
+  NameChunk* current_ = &first_;
+  size_t total_ = 0;
+  // Declared last: destroyed first, it waits for the tasks that use the chunks above.
+  ListingHelperPool::Batch helpers_;
+};
+
+}  // namespace
+
+DirectoryListing RealFileSystem::List(const std::string& path) const {
+  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) Fail(errno, "Cannot open directory", path);
+  DirectoryReader reader(fd.get(), path);
+  reader.Read();
+
+  // The directory's own device tells mount points among its subdirectories; most directories
+  // have none, so it is asked for only when a subdirectory comes.
+  std::optional<int64_t> own_device;
+  const auto device = [&] {
+    if (!own_device) {
+      struct stat own;
+      if (fstat(fd.get(), &own) != 0) Fail(errno, "Cannot read directory", path);
+      own_device = static_cast<int64_t>(own.st_dev);
+    }
+    return *own_device;
+  };
+
+  std::vector<ListedFile> files;
+  files.reserve(reader.EntryCount());
+  std::vector<ListedDirectory> directories;
+  reader.ForEachEntry([&](std::string_view name, const EntryStat& stat) {
+    switch (stat.kind) {
+      case EntryKind::File:
+        files.push_back({std::string(name), stat.value,
+                         stat.has_file_id ? std::optional(stat.id) : std::nullopt,
+                         stat.last_modified});
+        break;
+      case EntryKind::Directory:
+      case EntryKind::LinkedDirectory: {
+        const DirectoryNode::Identity identity{stat.value, static_cast<uint64_t>(stat.id)};
+        const bool link = stat.kind == EntryKind::LinkedDirectory;
+        directories.push_back(
+            {std::string(name), link,
+             link || identity.volume != device() ? std::optional(identity.volume) : std::nullopt,
+             identity});
+        break;
+      }
+      case EntryKind::UnreadableDirectory:
+        directories.push_back({std::string(name), false, std::nullopt, std::nullopt});
+        break;
+      case EntryKind::Vanished:
+        break;
+      case EntryKind::Failed:
+        Fail(static_cast<int>(stat.value), "Cannot read an entry of directory", path);
+    }
+  });
+  return DirectoryListing(std::move(files), std::move(directories), /*names_unique=*/true);
+}
+
+std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(
+    const std::string& path) const {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return DirectoryNode::Identity{static_cast<int64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+}  // namespace tamsek

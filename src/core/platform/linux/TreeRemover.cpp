@@ -1,0 +1,109 @@
+#include "platform/linux/TreeRemover.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/OwnedFd.h"
+#include "util/Paths.h"
+
+namespace tamsek {
+
+namespace {
+
+constexpr int kOpenDirectory = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+[[noreturn]] void Fail(int error, const std::string& path) {
+  throw std::system_error(error, std::generic_category(), "Cannot remove '" + path + "'");
+}
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The names in a directory with whether each is a directory itself (not a link to one).
+std::vector<std::pair<std::string, bool>> ListEntries(int directory, const std::string& path) {
+  int listing_fd = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+  if (listing_fd < 0) Fail(errno, path);
+  DIR* stream = fdopendir(listing_fd);
+  if (stream == nullptr) {
+    int error = errno;
+    close(listing_fd);
+    Fail(error, path);
+  }
+  std::vector<std::pair<std::string, bool>> entries;
+  errno = 0;
+  while (const dirent* entry = readdir(stream)) {
+    if (IsDotOrDotDot(entry->d_name)) continue;
+    bool is_directory = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      is_directory = fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISDIR(info.st_mode);
+    }
+    entries.emplace_back(entry->d_name, is_directory);
+  }
+  int error = errno;
+  closedir(stream);
+  if (error != 0) Fail(error, path);
+  return entries;
+}
+
+// Empties the open directory. Subdirectories are opened relative to their parent and never
+// through a link, so a link swapped in meanwhile fails instead of leading outside the tree.
+void RemoveContents(int directory, const std::string& path) {
+  for (const auto& [name, is_directory] : ListEntries(directory, path)) {
+    std::string entry_path = JoinPath(path, name);
+    if (is_directory) {
+      OwnedFd child(openat(directory, name.c_str(), kOpenDirectory));
+      if (!child.Valid()) {
+        if (errno == ENOENT) continue;
+        Fail(errno, entry_path);
+      }
+      RemoveContents(child.Get(), entry_path);
+    }
+    if (unlinkat(directory, name.c_str(), is_directory ? AT_REMOVEDIR : 0) != 0 &&
+        errno != ENOENT) {
+      Fail(errno, entry_path);
+    }
+  }
+}
+
+bool IsExistingDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void TreeRemover::Remove(const std::string& path) {
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    int error = errno;
+    // Like a file delete: gone already is fine, unless its directory is missing too.
+    if (error == ENOENT && IsExistingDirectory(ParentOf(path))) return;
+    Fail(error, path);
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) Fail(errno, path);
+    return;
+  }
+  OwnedFd directory(open(path.c_str(), kOpenDirectory));
+  if (!directory.Valid()) Fail(errno, path);
+  RemoveContents(directory.Get(), path);
+  directory.Reset();
+  if (rmdir(path.c_str()) != 0) Fail(errno, path);
+}
+
+}  // namespace tamsek

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace tamsek {
+
+class TreeRemover {
+ public:
+  // Deletes a file, or a directory with everything below it, without following symbolic links:
+  // a link, at the top or inside the tree, is removed and what it points to is left alone. A
+  // missing entry in an existing directory is no error. Stops at the first entry that cannot be
+  // removed and throws std::system_error naming it.
+  static void Remove(const std::string& path);
+};
+
+}  // namespace tamsek

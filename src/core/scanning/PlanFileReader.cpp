@@ -1,0 +1,136 @@
+#include "scanning/PlanFileReader.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/Utf16Text.h"
+
+namespace tamsek {
+namespace {
+
+constexpr std::string_view kCannotOpen = "Couldn't open the plan file '";
+constexpr std::string_view kCannotRead = "Couldn't read the plan file '";
+constexpr size_t kChunkBytes = 64 * 1024;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
+constexpr char32_t kReplacement = 0xFFFD;
+
+std::filesystem::path NativePath(const std::string& path) {
+#ifdef _WIN32
+  // Paths are UTF-8 inside the program; the wide file API needs them as such.
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+  return std::filesystem::path(path);
+#endif
+}
+
+// The prefix and the path, then the system's reason when there is one.
+[[noreturn]] void ThrowReadError(std::string_view prefix, const std::string& path, int error) {
+  std::string message(prefix);
+  message.append(path).append("'");
+  if (error != 0) message.append(": ").append(std::generic_category().message(error));
+  throw PlanReadError(message);
+}
+
+}  // namespace
+
+PlanFileReader::PlanFileReader(const std::string& path) : path_(path), chunk_(kChunkBytes) {
+  errno = 0;
+  try {
+    stream_.open(NativePath(path), std::ios::binary);
+  } catch (const std::exception&) {
+    // A name the system cannot represent opens nothing, like a missing file.
+  }
+  if (!stream_.is_open()) ThrowReadError(kCannotOpen, path_, errno);
+}
+
+std::optional<std::string> PlanFileReader::NextLine() {
+  std::string line;
+  while (true) {
+    // The end of the file ends a line that has text; after a terminator there is none.
+    if (position_ == text_.size() && !Fill()) {
+      if (line.empty()) return std::nullopt;
+      return line;
+    }
+    if (skip_line_feed_) {
+      skip_line_feed_ = false;
+      if (text_[position_] == '\n') {
+        ++position_;
+        continue;
+      }
+    }
+    const size_t end = text_.find_first_of("\r\n", position_);
+    if (end == std::string::npos) {
+      line.append(text_, position_);
+      position_ = text_.size();
+      continue;
+    }
+    line.append(text_, position_, end - position_);
+    skip_line_feed_ = text_[end] == '\r';
+    position_ = end + 1;
+    return line;
+  }
+}
+
+bool PlanFileReader::Fill() {
+  text_.clear();
+  position_ = 0;
+  // A chunk may decode to nothing (a byte-order mark alone, half a UTF-16 unit): read on.
+  while (text_.empty() && !ended_) {
+    errno = 0;
+    stream_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
+    if (stream_.bad()) ThrowReadError(kCannotRead, path_, errno);
+    ended_ = stream_.eof();
+    std::string_view bytes(chunk_.data(), static_cast<size_t>(stream_.gcount()));
+    if (!started_) {
+      // The whole first chunk is read unless the file is shorter, so a mark is never split.
+      started_ = true;
+      if (bytes.starts_with(kUtf8Bom)) {
+        bytes.remove_prefix(kUtf8Bom.size());
+      } else if (bytes.starts_with(kUtf16LittleEndianBom)) {
+        encoding_ = Encoding::kUtf16LittleEndian;
+        bytes.remove_prefix(kUtf16LittleEndianBom.size());
+      } else if (bytes.starts_with(kUtf16BigEndianBom)) {
+        encoding_ = Encoding::kUtf16BigEndian;
+        bytes.remove_prefix(kUtf16BigEndianBom.size());
+      }
+    }
+    Decode(bytes, ended_);
+  }
+  if (ended_) stream_.close();
+  return !text_.empty();
+}
+
+void PlanFileReader::Decode(std::string_view bytes, bool at_end) {
+  if (encoding_ == Encoding::kUtf8) {
+    text_.append(bytes);
+    return;
+  }
+  pending_bytes_.append(bytes);
+  const bool little_endian = encoding_ == Encoding::kUtf16LittleEndian;
+  std::u16string units;
+  units.reserve(pending_bytes_.size() / 2);
+  size_t used = 0;
+  for (; used + 1 < pending_bytes_.size(); used += 2) {
+    const auto first = static_cast<unsigned char>(pending_bytes_[used]);
+    const auto second = static_cast<unsigned char>(pending_bytes_[used + 1]);
+    units.push_back(little_endian ? static_cast<char16_t>(first | (second << 8))
+                                  : static_cast<char16_t>((first << 8) | second));
+  }
+  // A high surrogate at the end of a chunk waits for its partner in the next one.
+  if (!at_end && !units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF) {
+    units.pop_back();
+    used -= 2;
+  }
+  pending_bytes_.erase(0, used);
+  text_.append(Utf16ToUtf8<char16_t>(units));
+  if (at_end && !pending_bytes_.empty()) {
+    pending_bytes_.clear();
+    AppendUtf8(text_, kReplacement);  // half a code unit
+  }
+}
+
+}  // namespace tamsek

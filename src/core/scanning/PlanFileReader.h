@@ -1,0 +1,53 @@
+#pragma once
+
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamsek {
+
+// A plan file that cannot be opened or read; the message names the file and the system's reason.
+class PlanReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a plan file line by line as UTF-8 text: UTF-8 unless a byte-order mark names UTF-16
+// (little or big endian), which is converted; a UTF-8 byte-order mark is skipped. Lines end at
+// LF, CR or CR LF; a terminator at the very end does not start another line. Bytes that are no
+// valid UTF-8 are passed on as they are, so raw Linux names survive.
+class PlanFileReader {
+ public:
+  // Throws PlanReadError when the file cannot be opened.
+  explicit PlanFileReader(const std::string& path);
+
+  // The next line without its terminator, or none after the last one. Throws PlanReadError on a
+  // read error.
+  std::optional<std::string> NextLine();
+
+ private:
+  enum class Encoding { kUtf8, kUtf16LittleEndian, kUtf16BigEndian };
+
+  // Replaces `text_` with the next decoded piece of the file; false at the end of the file.
+  bool Fill();
+  void Decode(std::string_view bytes, bool at_end);
+
+  std::string path_;
+  std::ifstream stream_;
+  std::vector<char> chunk_;
+  Encoding encoding_ = Encoding::kUtf8;
+  bool started_ = false;
+  bool ended_ = false;
+  // Decoded text not yet handed out, from `position_` on.
+  std::string text_;
+  size_t position_ = 0;
+  // The line before ended at CR: a LF right after it belongs to the same terminator.
+  bool skip_line_feed_ = false;
+  // UTF-16 input that cannot be decoded yet: an odd byte and a high surrogate awaiting its pair.
+  std::string pending_bytes_;
+};
+
+}  // namespace tamsek

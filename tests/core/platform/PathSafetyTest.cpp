@@ -1,0 +1,109 @@
+#include "platform/PathSafety.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/PlatformShellException.h"
+
+namespace tamsek {
+namespace {
+
+using Style = PathSafety::Style;
+
+struct SafetyCase {
+  Style style;
+  std::string path;
+  // Empty when the path may be deleted.
+  std::string refusal;
+};
+
+std::string RootRefusal(const std::string& path) {
+  return "Refusing to delete: path '" + path + "' resolves to a filesystem root.";
+}
+
+// The message of the refusal, or "" when the path is accepted.
+std::string RefusalOf(const std::string& path, Style style,
+                      const std::function<std::string()>& cwd) {
+  try {
+    PathSafety::EnsureSafeToDelete(path, style, cwd);
+    return {};
+  } catch (const PlatformShellException& e) {
+    return e.what();
+  }
+}
+
+class PathSafetyRulesTest : public ::testing::TestWithParam<SafetyCase> {};
+
+TEST_P(PathSafetyRulesTest, RefusesEmptyAndRootPaths) {
+  const SafetyCase& c = GetParam();
+  auto cwd = [style = c.style] {
+    return std::string(style == Style::Windows ? "C:\\Work" : "/work");
+  };
+  EXPECT_EQ(RefusalOf(c.path, c.style, cwd), c.refusal) << c.path;
+}
+
+const std::string kEmpty = "Refusing to delete: path is empty.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathSafetyRulesTest,
+    ::testing::Values(
+        SafetyCase{Style::Posix, "", kEmpty}, SafetyCase{Style::Posix, "   ", kEmpty},
+        SafetyCase{Style::Windows, "", kEmpty}, SafetyCase{Style::Windows, "\t \r\n", kEmpty},
+        SafetyCase{Style::Posix, "/", RootRefusal("/")},
+        SafetyCase{Style::Posix, "//", RootRefusal("//")},
+        SafetyCase{Style::Posix, "/tmp/..", RootRefusal("/tmp/..")},
+        SafetyCase{Style::Posix, "../../../..", RootRefusal("../../../..")},
+        SafetyCase{Style::Posix, "/home/", ""}, SafetyCase{Style::Posix, "relative/dir", ""},
+        SafetyCase{Style::Posix, "C:\\", ""},
+        SafetyCase{Style::Windows, "C:\\", RootRefusal("C:\\")},
+        SafetyCase{Style::Windows, "C:/", RootRefusal("C:/")},
+        SafetyCase{Style::Windows, "c:\\", RootRefusal("c:\\")},
+        SafetyCase{Style::Windows, "D:", RootRefusal("D:")}, SafetyCase{Style::Windows, "C:", ""},
+        SafetyCase{Style::Windows, "/", RootRefusal("/")},
+        SafetyCase{Style::Windows, "C:\\Data\\..", RootRefusal("C:\\Data\\..")},
+        SafetyCase{Style::Windows, "C:\\...", RootRefusal("C:\\...")},
+        SafetyCase{Style::Windows, "\\\\server\\share\\", RootRefusal("\\\\server\\share\\")},
+        SafetyCase{Style::Windows, "\\\\SERVER\\Share", RootRefusal("\\\\SERVER\\Share")},
+        SafetyCase{Style::Windows, "\\\\?\\C:\\", RootRefusal("\\\\?\\C:\\")},
+        SafetyCase{Style::Windows, "C:\\Users\\", ""},
+        SafetyCase{Style::Windows, "\\\\server\\share\\dir", ""},
+        SafetyCase{Style::Windows, "sub\\dir", ""}));
+
+TEST(PathSafetyTest, UnresolvablePathIsRefusedQuotingTheCallersPath) {
+  using namespace std::string_literals;
+  const std::string path = "/tmp/a\0b"s;
+  for (Style style : {Style::Posix, Style::Windows}) {
+    try {
+      PathSafety::EnsureSafeToDelete(path, style, [] { return std::string("/work"); });
+      FAIL() << "accepted";
+    } catch (const PlatformShellException& e) {
+      // The NUL is shown, so the message does not end inside the path.
+      EXPECT_EQ(std::string(e.what()),
+                "Refusing to delete: path '/tmp/a\\0b' is not a valid filesystem path: Null "
+                "character in path.");
+      EXPECT_TRUE(e.UnderlyingError());
+    }
+  }
+}
+
+TEST(PathSafetyTest, MissingCurrentDirectoryMakesARelativePathUnresolvable) {
+  auto no_cwd = []() -> std::string { throw std::runtime_error("no current directory"); };
+  EXPECT_EQ(RefusalOf("dir", Style::Posix, no_cwd),
+            "Refusing to delete: path 'dir' is not a valid filesystem path: no current directory");
+  EXPECT_EQ(RefusalOf("/tmp/dir", Style::Posix, no_cwd), "");
+}
+
+TEST(PathSafetyTest, NativeRulesRefuseTheRootAndAcceptARelativePath) {
+#ifdef _WIN32
+  const std::string root = "C:\\";
+#else
+  const std::string root = "/";
+#endif
+  EXPECT_THROW(PathSafety::EnsureSafeToDelete(root), PlatformShellException);
+  EXPECT_NO_THROW(PathSafety::EnsureSafeToDelete("some-relative-item"));
+}
+
+}  // namespace
+}  // namespace tamsek

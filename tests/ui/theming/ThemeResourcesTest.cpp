@@ -1,0 +1,75 @@
+#include "Theming/ThemeResources.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include "theming/ThemeTestSupport.h"
+
+namespace tamsek {
+namespace {
+
+ThemeDictionaryPtr Dictionary(ThemeDictionary entries) {
+  return std::make_shared<const ThemeDictionary>(std::move(entries));
+}
+
+TEST(ThemeResources, StartsWithTheDarkDictionaryAndTheDarkVariant) {
+  const ThemeResources resources;
+  ASSERT_EQ(resources.MergedDictionaries().size(), 1);
+  EXPECT_EQ(resources.MergedDictionaries().first()->size(), 53);
+  EXPECT_EQ(resources.RequestedVariant(), ThemeVariant::Dark);
+  EXPECT_EQ(resources.Get<QColor>(QStringLiteral("ColorAccent")), QColor(0x63, 0x10, 0x6f));
+  EXPECT_EQ(resources.Get<SolidColorBrush>(QStringLiteral("BrushAccent")),
+            SolidColorBrush{QColor(0x63, 0x10, 0x6f)});
+  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeMedium")), 14.0);
+  EXPECT_EQ(resources.Get<QMarginsF>(QStringLiteral("DensityPaddingButton")),
+            QMarginsF(10, 4, 10, 4));
+  EXPECT_EQ(resources.Get<CornerRadius>(QStringLiteral("CornerRadius")),
+            (CornerRadius{4, 4, 4, 4}));
+  EXPECT_EQ(resources.Get<FontFamily>(QStringLiteral("FontUI"))->FamilyNames(),
+            QStringList{QStringLiteral("Inter")});
+  EXPECT_EQ(resources.Get<QString>(QStringLiteral("ThemeVariant")), QStringLiteral("Dark"));
+}
+
+TEST(ThemeResources, LooksUpFromTheLastDictionaryDown) {
+  ThemeResources resources;
+  resources.AppendMergedDictionary(Dictionary({
+      {QStringLiteral("FontSizeMedium"), 20.0},
+      {QStringLiteral("FontSizeSmall"), QStringLiteral("not a number")},
+      {QStringLiteral("Extra"), QColor(Qt::red)},
+  }));
+  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeMedium")), 20.0);
+  // The top dictionary's value hides the one below even when it is of another kind.
+  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeSmall")), std::nullopt);
+  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeLarge")), 16.0);
+  EXPECT_EQ(resources.Get<QColor>(QStringLiteral("Extra")), QColor(Qt::red));
+  EXPECT_EQ(resources.Find(QStringLiteral("Missing")), nullptr);
+  EXPECT_EQ(resources.Get<QColor>(QStringLiteral("fontsizemedium")), std::nullopt);
+
+  resources.RemoveMergedDictionary(1);
+  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeMedium")), 14.0);
+}
+
+TEST(ThemeResources, RaisesChangedOncePerChangeOrBatch) {
+  ThemeResources resources;
+  QSignalSpy changed(&resources, &ThemeResources::Changed);
+  resources.AppendMergedDictionary(Dictionary({}));
+  EXPECT_EQ(changed.count(), 1);
+  resources.SetRequestedVariant(ThemeVariant::Dark);  // no change
+  EXPECT_EQ(changed.count(), 1);
+  {
+    const ThemeResources::ChangeBatch outer(resources);
+    {
+      const ThemeResources::ChangeBatch inner(resources);
+      resources.ReplaceMergedDictionary(1, Dictionary({}));
+      resources.SetRequestedVariant(ThemeVariant::Light);
+    }
+    EXPECT_EQ(changed.count(), 1);
+  }
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(resources.RequestedVariant(), ThemeVariant::Light);
+  { const ThemeResources::ChangeBatch unchanged(resources); }
+  EXPECT_EQ(changed.count(), 2);
+}
+
+}  // namespace
+}  // namespace tamsek

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCoroTask>
+#include <QObject>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QVariant>
+
+#include <coroutine>
+#include <stdexcept>
+#include <typeinfo>
+#include <utility>
+
+#include "Commands/AsyncRelayCommand.h"
+#include "Commands/CommandBinding.h"
+#include "Commands/RelayCommand.h"
+#include "CrashLogTest.h"
+#include "TestTree.h"
+
+namespace tamsek {
+namespace {
+
+// Something an operation waits for until the test opens it; opening resumes the waiting
+// operation at once, on the test's thread.
+class Gate {
+ public:
+  // What `co_await` takes (by value): it parks the waiting coroutine in the gate.
+  struct Awaiter {
+    Gate* gate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) noexcept { gate->waiting_ = waiting; }
+    void await_resume() const noexcept {}
+  };
+
+  Awaiter Wait() { return Awaiter{this}; }
+  void Open() { std::exchange(waiting_, nullptr).resume(); }
+
+ private:
+  std::coroutine_handle<> waiting_;
+};
+
+QCoro::Task<> WaitForGate(Gate* gate, int* started) {
+  ++*started;
+  co_await gate->Wait();
+}
+
+QCoro::Task<> FailAtGate(Gate* gate) {
+  co_await gate->Wait();
+  throw std::runtime_error("operation failed");
+}
+
+QCoro::Task<> EndAtOnce(int* started) {
+  ++*started;
+  co_return;
+}
+
+TEST(RelayCommandTest, EnableTestAndExecute) {
+  int runs = 0;
+  bool enabled = false;
+  RelayCommand<> command([&] { ++runs; }, [&] { return enabled; });
+  RelayCommand<> always([&] { ++runs; });
+
+  EXPECT_FALSE(command.CanExecute());
+  EXPECT_TRUE(always.CanExecute(QVariant(3)));
+  command.Execute();  // runs although disabled: refusing is the binding's job
+  enabled = true;
+  EXPECT_TRUE(command.CanExecute());
+  EXPECT_EQ(runs, 1);
+
+  QSignalSpy changed(&command, &CommandBase::CanExecuteChanged);
+  command.RaiseCanExecuteChanged();
+  EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(TypedRelayCommandTest, ConvertsItsParameter) {
+  testing::TestTree tree("/r", {"a/"});
+  DirectoryNode* received = &tree.Root();
+  int tests = 0;
+  RelayCommand<DirectoryNode*> command([&](DirectoryNode* node) { received = node; },
+                                       [&](DirectoryNode* node) {
+                                         ++tests;
+                                         return node != nullptr;
+                                       });
+
+  command.Execute();  // no parameter: a null node
+  EXPECT_EQ(received, nullptr);
+  EXPECT_FALSE(command.CanExecute());
+
+  DirectoryNode* a = tree.Find("a");
+  command.Execute(QVariant::fromValue(a));
+  EXPECT_EQ(received, a);
+  EXPECT_TRUE(command.CanExecute(QVariant::fromValue(a)));
+  EXPECT_EQ(tests, 2);
+}
+
+TEST(TypedRelayCommandTest, ParameterOfAnotherTypeThrowsBeforeRunning) {
+  int runs = 0;
+  int tests = 0;
+  RelayCommand<DirectoryNode*> tested([&](DirectoryNode*) { ++runs; },
+                                      [&](DirectoryNode*) { return ++tests > 0; });
+  RelayCommand<DirectoryNode*> untested([&](DirectoryNode*) { ++runs; });
+
+  EXPECT_THROW(tested.Execute(QVariant(42)), std::bad_cast);
+  EXPECT_THROW(tested.CanExecute(QVariant(QStringLiteral("a"))), std::bad_cast);
+  EXPECT_TRUE(untested.CanExecute(QVariant(42)));  // no test: nothing to convert for
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(tests, 0);
+}
+
+class AsyncRelayCommandTest : public testing::CrashLogTest {
+ protected:
+  Gate gate_;
+  int started_ = 0;
+};
+
+TEST_F(AsyncRelayCommandTest, DropsExecutionsWhileBusyAndRaisesTwice) {
+  AsyncRelayCommand command([this] { return WaitForGate(&gate_, &started_); });
+  QSignalSpy changed(&command, &CommandBase::CanExecuteChanged);
+
+  command.Execute();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_FALSE(command.CanExecute());
+  command.Execute();  // dropped, not queued
+  EXPECT_EQ(started_, 1);
+
+  gate_.Open();
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_TRUE(command.CanExecute());
+  EXPECT_EQ(started_, 1);
+
+  command.Execute();
+  EXPECT_EQ(started_, 2);
+  gate_.Open();
+  EXPECT_EQ(changed.count(), 4);
+}
+
+TEST_F(AsyncRelayCommandTest, BoundControlsAreDisabledWhileItRuns) {
+  AsyncRelayCommand command([this] { return WaitForGate(&gate_, &started_); });
+  bool enabled_seen = true;
+  QObject::connect(&command, &CommandBase::CanExecuteChanged,
+                   [&] { enabled_seen = command.CanExecute(); });
+
+  command.Execute();
+  EXPECT_FALSE(enabled_seen);
+  gate_.Open();
+  EXPECT_TRUE(enabled_seen);
+}
+
+TEST_F(AsyncRelayCommandTest, EnableTestCountsOnlyWhenIdle) {
+  bool enabled = false;
+  AsyncRelayCommand command([this] { return EndAtOnce(&started_); }, [&] { return enabled; });
+  EXPECT_FALSE(command.CanExecute());
+  enabled = true;
+  EXPECT_TRUE(command.CanExecute());
+}
+
+TEST_F(AsyncRelayCommandTest, OperationThatEndedAtOnceStillRaisesTwice) {
+  AsyncRelayCommand command([this] { return EndAtOnce(&started_); });
+  QSignalSpy changed(&command, &CommandBase::CanExecuteChanged);
+
+  command.Execute();
+  EXPECT_EQ(started_, 1);
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_FALSE(command.IsBusy());
+}
+
+TEST_F(AsyncRelayCommandTest, FailureEndsTheBusyStateAndGoesOn) {
+  AsyncRelayCommand failing_later([this] { return FailAtGate(&gate_); });
+  AsyncRelayCommand failing_at_call(
+      []() -> QCoro::Task<> { throw std::logic_error("operation could not start"); });
+  QSignalSpy later(&failing_later, &CommandBase::CanExecuteChanged);
+  QSignalSpy at_call(&failing_at_call, &CommandBase::CanExecuteChanged);
+
+  failing_later.Execute();
+  EXPECT_NO_THROW(gate_.Open());
+  EXPECT_NO_THROW(failing_at_call.Execute());
+
+  EXPECT_EQ(later.count(), 2);
+  EXPECT_EQ(at_call.count(), 2);
+  EXPECT_TRUE(failing_later.CanExecute());
+  EXPECT_TRUE(failing_at_call.CanExecute());
+  const QString log = LogText();
+  EXPECT_EQ(log.count(QStringLiteral("] AppDomain.UnhandledException")), 2) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("operation failed")));
+  EXPECT_TRUE(log.contains(QStringLiteral("operation could not start")));
+}
+
+TEST_F(AsyncRelayCommandTest, CommandDestroyedWhileWaitingIsNotTouchedAtTheEnd) {
+  auto command =
+      std::make_unique<AsyncRelayCommand>([this] { return WaitForGate(&gate_, &started_); });
+  command->Execute();
+  command.reset();
+  EXPECT_NO_THROW(gate_.Open());  // the operation ends after its command is gone
+  EXPECT_EQ(started_, 1);
+}
+
+using CommandBindingTest = testing::CrashLogTest;
+
+TEST_F(CommandBindingTest, ButtonFollowsTheCommand) {
+  int runs = 0;
+  bool enabled = false;
+  RelayCommand<> command([&] { ++runs; }, [&] { return enabled; });
+  QPushButton button;
+  BindCommand(button, command);
+
+  EXPECT_FALSE(button.isEnabled());
+  button.click();
+  EXPECT_EQ(runs, 0);
+
+  enabled = true;
+  command.RaiseCanExecuteChanged();
+  EXPECT_TRUE(button.isEnabled());
+  button.click();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(CommandBindingTest, ActionPassesItsParameterAndSurvivesAFailure) {
+  testing::TestTree tree("/r", {"a/"});
+  DirectoryNode* received = nullptr;
+  RelayCommand<DirectoryNode*> command([&](DirectoryNode* node) {
+    received = node;
+    throw std::runtime_error("action failed");
+  });
+  QAction action;
+  BindCommand(action, command, QVariant::fromValue(tree.Find("a")));
+
+  EXPECT_TRUE(action.isEnabled());
+  EXPECT_NO_THROW(action.trigger());
+  EXPECT_EQ(received, tree.Find("a"));
+  EXPECT_TRUE(LogText().contains(QStringLiteral("action failed")));
+}
+
+TEST_F(CommandBindingTest, BindingEndsWithTheCommand) {
+  auto command = std::make_unique<RelayCommand<>>([] {});
+  QPushButton button;
+  BindCommand(button, *command);
+  command.reset();
+  EXPECT_NO_THROW(button.click());
+}
+
+}  // namespace
+}  // namespace tamsek
