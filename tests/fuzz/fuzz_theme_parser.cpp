@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "Theming/ThemeDictionaryParser.h"
 #include "Theming/ThemeXml.h"

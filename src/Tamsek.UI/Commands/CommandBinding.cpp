@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QPointer>
 #include <exception>
+#include <utility>
 
 #include "Commands/AsyncRelayCommand.h"
 #include "Commands/CommandBase.h"

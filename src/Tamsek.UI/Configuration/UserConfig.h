@@ -19,9 +19,9 @@ struct UserConfig {
   double TreePaneWidth = kDefaultTreePaneWidth;  // device-independent pixels
   double ListPaneWidth = kDefaultListPaneWidth;
   std::optional<QString> ThemeName = QStringLiteral("Dark");  // matched without regard to case
-  std::optional<QString> ListSortColumn;                      // none: the list's own order
+  std::optional<QString> ListSortColumn = std::nullopt;       // none: the list's own order
   bool ListSortDescending = true;
-  std::optional<int32_t> WorkerCountOverride;  // none: the number of processors
+  std::optional<int32_t> WorkerCountOverride = std::nullopt;  // none: the number of processors
   bool FollowSymlinks = false;
   bool CrossFilesystemBoundaries = true;
   std::optional<QString> DensityPreset = QStringLiteral("Comfortable");  // a preset's name

@@ -43,6 +43,8 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void AppendQuoted(std::string& out, const QString& value) {
   static constexpr char kHex[] = "0123456789abcdef";

@@ -32,8 +32,7 @@ constexpr QStringView kThemeExtension = u".axaml";
 constexpr QStringView kResourceRoot = u":/";
 
 void EnsureThemeResources() {
-  static const bool registered = (RegisterThemeResources(), true);
-  Q_UNUSED(registered);
+  [[maybe_unused]] static const bool registered = (RegisterThemeResources(), true);
 }
 
 // A file's bytes, or nullopt with the reason. FIFOs, sockets and devices are refused rather than

@@ -52,7 +52,10 @@ bool ThemeXml::ReadToEnd(QXmlStreamReader& reader) {
 }
 
 QString ThemeXml::ErrorMessage(const QXmlStreamReader& reader) {
-  return kErrorPosition.toString().arg(reader.errorString(), QString::number(reader.lineNumber()),
+  QString message = reader.errorString();
+  // Some of the reader's messages end without a point; the position follows as a sentence.
+  if (!message.endsWith(u'.')) message += u'.';
+  return kErrorPosition.toString().arg(message, QString::number(reader.lineNumber()),
                                        QString::number(reader.columnNumber()));
 }
 

@@ -129,7 +129,7 @@ TEST_F(SettingsFileTest, RefusalsGiveDefaultsAndKeepTheOldFile) {
                                                 QFile::ReadOther | QFile::ExeOther));
   ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 
-  EXPECT_TRUE(RunsTrueUnprivileged([&] {
+  EXPECT_TRUE(testing::RunsTrueUnprivileged([&] {
     if (UserConfig::Load(path) != UserConfig::Default()) return false;
     UserConfig{.ListPaneVisible = true}.Save(path);
     return !QFile::exists(path + QStringLiteral(".tmp"));

@@ -1,6 +1,7 @@
 #include "Theming/ThemeDictionaryParser.h"
 
 #include <gtest/gtest.h>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "theming/ThemeTestSupport.h"
@@ -13,6 +14,13 @@ using testing::XmlReaderError;
 
 std::optional<ThemeDictionary> ParseBody(QStringView body, QString* error) {
   return ThemeDictionaryParser::Parse(ThemeDocument(body), error);
+}
+
+// The reader's own message for `text`, followed by where it stopped.
+bool IsReaderMessage(const QString& error, const QString& text) {
+  const QRegularExpression form(QStringLiteral("^%1\\.? Line \\d+, position \\d+\\.$")
+                                    .arg(QRegularExpression::escape(XmlReaderError(text))));
+  return form.match(error).hasMatch();
 }
 
 struct RejectCase {
@@ -132,9 +140,8 @@ TEST(ThemeDictionaryParser, ReportsMalformedXmlWithTheReadersMessage) {
   for (const QString& text : texts) {
     QString error;
     EXPECT_FALSE(ThemeDictionaryParser::Parse(text, &error)) << text.toStdString();
-    const QString reader_error = XmlReaderError(text);
-    ASSERT_FALSE(reader_error.isEmpty());
-    EXPECT_TRUE(error.startsWith(reader_error + QStringLiteral(" Line "))) << error.toStdString();
+    ASSERT_FALSE(XmlReaderError(text).isEmpty());
+    EXPECT_TRUE(IsReaderMessage(error, text)) << error.toStdString();
   }
 }
 
@@ -225,8 +232,7 @@ TEST(ThemeDictionaryParser, ExpandsInternalEntitiesButRefusesRecursionAndBlowUp)
   };
   for (const QString& text : texts) {
     EXPECT_FALSE(ThemeDictionaryParser::Parse(text, &error));
-    EXPECT_TRUE(error.startsWith(XmlReaderError(text) + QStringLiteral(" Line ")))
-        << error.toStdString();
+    EXPECT_TRUE(IsReaderMessage(error, text)) << error.toStdString();
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxMountParser.h"
 
+#include <ostream>
+
 #include "platform/MountInfo.h"
 #include "platform/TextTrim.h"
 
@@ -26,6 +28,8 @@ std::string ParsedEntry::ToString() const {
   return "ParsedEntry { MountPoint = " + MountPoint + ", FilesystemType = " + FilesystemType +
          ", Device = " + Device + " }";
 }
+
+void PrintTo(const ParsedEntry& entry, std::ostream* out) { *out << entry.ToString(); }
 
 std::string LinuxMountParser::UnescapeOctal(std::string_view field) {
   if (field.find('\\') == std::string_view::npos) return std::string(field);

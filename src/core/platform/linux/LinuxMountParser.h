@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ struct ParsedEntry {
   friend bool operator==(const ParsedEntry&, const ParsedEntry&) = default;
   std::string ToString() const;
 };
+
+// Lets GoogleTest print entries in failure messages.
+void PrintTo(const ParsedEntry& entry, std::ostream* out);
 
 // Takes the text of /proc/mounts apart: one mount per line, blank-separated fields device, mount
 // point, type, options and two numbers; blanks, tabs, newlines and backslashes inside a field are

@@ -105,6 +105,19 @@ void CompleteHere(const IPlatformShell::Completion& done, Work work, MessageFor 
   if (TryShellStep(done, work, message_for)) done(nullptr);
 }
 
+// Hands the path to the shell's execute function; false with the thread's last error set when
+// it fails.
+bool ExecuteWithShell(const std::string& path, ULONG mask, const wchar_t* verb, int show) {
+  std::wstring file = Wide(path);
+  SHELLEXECUTEINFOW execute{};
+  execute.cbSize = sizeof execute;
+  execute.fMask = mask;
+  execute.lpVerb = verb;
+  execute.lpFile = file.c_str();
+  execute.nShow = show;
+  return ShellExecuteExW(&execute) != FALSE;
+}
+
 // The guard, then the file-operation delete, completed here.
 void GuardedDelete(const std::string& path, bool recycle, const IPlatformShell::Completion& done) {
   CompleteHere(
@@ -165,13 +178,10 @@ void WindowsPlatformShell::OpenFileAsync(const std::string& path, std::stop_toke
   CompleteHere(
       done,
       [&] {
-        std::wstring file = Wide(path);
-        SHELLEXECUTEINFOW execute{};
-        execute.cbSize = sizeof execute;
-        execute.fMask = SEE_MASK_NOASYNC;
-        execute.lpFile = file.c_str();
-        execute.nShow = SW_SHOWNORMAL;
-        if (!ShellExecuteExW(&execute)) throw Win32Error(GetLastError());
+        // The default verb: the file's associated program.
+        if (!ExecuteWithShell(path, SEE_MASK_NOASYNC, nullptr, SW_SHOWNORMAL)) {
+          throw Win32Error(GetLastError());
+        }
       },
       [&path](const std::string& cause) { return WindowsShellRules::OpenFileFailed(path, cause); });
 }
@@ -191,14 +201,7 @@ void WindowsPlatformShell::ShowPropertiesAsync(const std::string& path, std::sto
   CompleteHere(
       done,
       [&] {
-        std::wstring file = Wide(path);
-        SHELLEXECUTEINFOW execute{};
-        execute.cbSize = sizeof execute;
-        execute.fMask = SEE_MASK_INVOKEIDLIST;
-        execute.lpVerb = L"properties";
-        execute.lpFile = file.c_str();
-        execute.nShow = SW_SHOW;
-        if (!ShellExecuteExW(&execute)) {
+        if (!ExecuteWithShell(path, SEE_MASK_INVOKEIDLIST, L"properties", SW_SHOW)) {
           throw PlatformShellException(
               WindowsShellRules::PropertiesWin32Failed(path, GetLastError()), nullptr);
         }

@@ -93,6 +93,11 @@ TEST(LinuxMountParserTest, EmptyFieldsFromDoubleBlanksCount) {
   EXPECT_THAT(LinuxMountParser::ParseAll(""), IsEmpty());
 }
 
+TEST(LinuxMountParserTest, MountPointsKeepTheirBytesWhateverTheEncoding) {
+  EXPECT_THAT(LinuxMountParser::ParseAll("/dev/sdf1 /media/caf\xE9\\040\xFF ext4 rw 0 0"),
+              ElementsAre(ParsedEntry{"/media/caf\xE9 \xFF", "ext4", "/dev/sdf1"}));
+}
+
 TEST(LinuxMountParserTest, IsMountPointMatchesWholeMountPointsOfAnyType) {
   EXPECT_TRUE(LinuxMountParser::IsMountPoint(kTable, "/"));
   EXPECT_TRUE(LinuxMountParser::IsMountPoint(kTable, "/home/"));

@@ -1,0 +1,114 @@
+#include "ViewModels/PropertiesViewModel.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <array>
+#include <utility>
+
+#include "ViewModels/DisplayText.h"
+#include "ViewModels/PropertiesViewModelEntry.h"
+#include "util/ByteFormatter.h"
+
+namespace tamsek {
+namespace {
+
+// Shown for a time or attributes the file system did not give.
+constexpr char16_t kMissingValue[] = u"\u2014";
+
+struct NamedAttribute {
+  FileAttribute attribute;
+  const char16_t* name;
+};
+
+// In ascending order of value, the order in which the names are written.
+constexpr std::array<NamedAttribute, 14> kNamedAttributes = {{
+    {FileAttribute::ReadOnly, u"ReadOnly"},
+    {FileAttribute::Hidden, u"Hidden"},
+    {FileAttribute::System, u"System"},
+    {FileAttribute::Archive, u"Archive"},
+    {FileAttribute::Device, u"Device"},
+    {FileAttribute::Temporary, u"Temporary"},
+    {FileAttribute::SparseFile, u"SparseFile"},
+    {FileAttribute::ReparsePoint, u"ReparsePoint"},
+    {FileAttribute::Compressed, u"Compressed"},
+    {FileAttribute::Offline, u"Offline"},
+    {FileAttribute::NotContentIndexed, u"NotContentIndexed"},
+    {FileAttribute::Encrypted, u"Encrypted"},
+    {FileAttribute::IntegrityStream, u"IntegrityStream"},
+    {FileAttribute::NoScrubData, u"NoScrubData"},
+}};
+
+// Every named bit; Directory and Normal are named too but never written.
+constexpr uint32_t NamedBits() {
+  uint32_t bits = 0;
+  for (const NamedAttribute& named : kNamedAttributes) bits |= Bit(named.attribute);
+  return bits;
+}
+
+QString WholeNumber(int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
+
+}  // namespace
+
+PropertiesViewModel::PropertiesViewModel(std::string name, std::string full_path,
+                                         int64_t size_bytes, bool is_directory,
+                                         std::optional<int64_t> item_count,
+                                         std::optional<QDateTime> last_modified,
+                                         std::optional<uint32_t> attributes)
+    : name_(std::move(name)),
+      full_path_(std::move(full_path)),
+      size_bytes_(size_bytes),
+      is_directory_(is_directory),
+      item_count_(item_count),
+      last_modified_(std::move(last_modified)),
+      attributes_(attributes) {}
+
+PropertiesViewModel PropertiesViewModel::FromItem(const ISelectableItem& item) {
+  std::string full_path = item.FullPath();
+  const bool is_directory = item.IsDirectory();
+  std::optional<QDateTime> last_modified;
+  std::optional<uint32_t> attributes;
+  if (auto facts = ReadPropertiesEntry(full_path, is_directory)) {
+    last_modified = std::move(facts->LastModified);
+    attributes = facts->Attributes;
+  }
+  return PropertiesViewModel(item.Name(), std::move(full_path), item.SizeBytes(), is_directory,
+                             item.ItemCount(), std::move(last_modified), attributes);
+}
+
+QString PropertiesViewModel::DisplayName() const { return DisplayText(name_); }
+
+QString PropertiesViewModel::DisplayFullPath() const { return DisplayText(full_path_); }
+
+QString PropertiesViewModel::KindLabel() const {
+  return is_directory_ ? QStringLiteral("Folder") : QStringLiteral("File");
+}
+
+QString PropertiesViewModel::SizeFormatted() const {
+  return QString::fromStdString(ByteFormatter::Format(size_bytes_)) + QStringLiteral(" (") +
+         WholeNumber(size_bytes_) + QStringLiteral(" bytes)");
+}
+
+QString PropertiesViewModel::ItemCountFormatted() const {
+  if (!item_count_) return {};
+  return WholeNumber(*item_count_) + QStringLiteral(" items");
+}
+
+QString PropertiesViewModel::LastModifiedFormatted() const {
+  if (!last_modified_) return QString::fromUtf16(kMissingValue);
+  return QLocale().toString(last_modified_->toLocalTime(), QLocale::ShortFormat);
+}
+
+QString PropertiesViewModel::AttributesFormatted() const {
+  if (!attributes_) return QString::fromUtf16(kMissingValue);
+  const uint32_t remaining =
+      *attributes_ & ~(Bit(FileAttribute::Directory) | Bit(FileAttribute::Normal));
+  if (remaining == 0) return QString::fromUtf16(kMissingValue);
+  if ((remaining & ~NamedBits()) != 0) return QString::number(remaining);
+  QStringList names;
+  for (const NamedAttribute& named : kNamedAttributes) {
+    if ((remaining & Bit(named.attribute)) != 0) names.append(QString::fromUtf16(named.name));
+  }
+  return names.join(u", ");
+}
+
+}  // namespace tamsek

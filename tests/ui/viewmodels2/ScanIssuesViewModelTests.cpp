@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "QStringPrinter.h"
+#include "ViewModels/ScanIssuesViewModel.h"
+#include "viewmodels/EnglishLocale.h"
+
+namespace tamsek {
+namespace {
+
+constexpr ScanIssueKind kDenied = ScanIssueKind::PermissionDenied;
+constexpr ScanIssueKind kIo = ScanIssueKind::IoError;
+
+std::vector<std::string> Paths(const ScanIssuesViewModel& model) {
+  std::vector<std::string> paths;
+  for (const ScanIssueRowViewModel& row : model.Rows()) paths.push_back(row.Path());
+  return paths;
+}
+
+TEST(ScanIssuesViewModelTest, RowsAreSortedByPathIgnoringCaseAndKeepTheOrderOfEqualPaths) {
+  const ScanIssuesViewModel model({{"b", kIo}, {"A", kDenied}, {"a", kIo}});
+  EXPECT_EQ(Paths(model), (std::vector<std::string>{"A", "a", "b"}));
+  EXPECT_EQ(model.Rows()[0].KindLabel(), QStringLiteral("Permission denied"));
+  EXPECT_EQ(model.Rows()[1].KindLabel(), QStringLiteral("I/O error"));
+}
+
+TEST(ScanIssuesViewModelTest, CaseIsIgnoredByUpperCaseSoPunctuationSortsAfterLetters) {
+  const ScanIssuesViewModel model({{"C:\\Data\\x", kIo},
+                                   {"c:\\database", kIo},
+                                   {"/srv/a_b", kIo},
+                                   {"/srv/AAB", kIo},
+                                   {"/\xc3\xa9t\xc3\xa9", kIo},  // été
+                                   {"/\xc3\x89T\xc3\x89", kIo},  // ÉTÉ
+                                   {"/z", kIo}});
+  EXPECT_EQ(Paths(model),
+            (std::vector<std::string>{"/srv/AAB", "/srv/a_b", "/z", "/\xc3\xa9t\xc3\xa9",
+                                      "/\xc3\x89T\xc3\x89", "c:\\database", "C:\\Data\\x"}));
+}
+
+TEST(ScanIssuesViewModelTest, AnyKindOtherThanPermissionDeniedIsAnIoError) {
+  const ScanIssueRowViewModel odd("/x", static_cast<ScanIssueKind>(7));
+  EXPECT_EQ(odd.KindLabel(), QStringLiteral("I/O error"));
+  EXPECT_EQ(odd.DisplayPath(), QStringLiteral("/x"));
+}
+
+TEST(ScanIssuesViewModelTest, CopyTextJoinsLinesWithCarriageReturnLineFeed) {
+  const ScanIssuesViewModel model({{"/b", kIo}, {"/a", kDenied}});
+  EXPECT_EQ(model.BuildCopyText(), QStringLiteral("/a\tPermission denied\r\n/b\tI/O error"));
+  EXPECT_EQ(ScanIssuesViewModel({}).BuildCopyText(), QString());
+  EXPECT_EQ(ScanIssuesViewModel({{"/only", kIo}}).BuildCopyText(),
+            QStringLiteral("/only\tI/O error"));
+}
+
+struct HeaderCase {
+  size_t count;
+  const char* expected;
+};
+
+class ScanIssuesHeaderTest : public testing::EnglishLocaleTest,
+                             public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(ScanIssuesHeaderTest, CountsRowsWithPluralUnlessOne) {
+  const std::vector<ScanIssue> issues(GetParam().count, ScanIssue{"/x", kIo});
+  EXPECT_EQ(ScanIssuesViewModel(issues).HeaderText(), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanIssuesHeaderTest,
+    ::testing::Values(HeaderCase{0, "0 items couldn't be read during the scan."},
+                      HeaderCase{1, "1 item couldn't be read during the scan."},
+                      HeaderCase{2, "2 items couldn't be read during the scan."},
+                      HeaderCase{1234, "1,234 items couldn't be read during the scan."}));
+
+}  // namespace
+}  // namespace tamsek
