@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "platform/AsciiCase.h"
+#include "util/AsciiCase.h"
 
 namespace tamsek {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AsciiCase.h"
 #include "platform/PlatformShellException.h"
-#include "platform/TextTrim.h"
 #include "platform/WindowsPathRules.h"
+#include "util/AsciiCase.h"
+#include "util/TextTrim.h"
 
 namespace tamsek {
 
@@ -63,17 +63,17 @@ std::string PathSafety::CurrentDirectory() {
   return std::string(cwd.begin(), cwd.end());
 }
 
-void PathSafety::EnsureSafeToDelete(const std::string& path) {
+std::string PathSafety::EnsureSafeToDelete(const std::string& path) {
 #ifdef _WIN32
   constexpr Style kNativeStyle = Style::Windows;
 #else
   constexpr Style kNativeStyle = Style::Posix;
 #endif
-  EnsureSafeToDelete(path, kNativeStyle, &CurrentDirectory);
+  return EnsureSafeToDelete(path, kNativeStyle, &CurrentDirectory);
 }
 
-void PathSafety::EnsureSafeToDelete(const std::string& path, Style style,
-                                    const std::function<std::string()>& current_directory) {
+std::string PathSafety::EnsureSafeToDelete(const std::string& path, Style style,
+                                           const std::function<std::string()>& current_directory) {
   if (TrimAsciiWhitespace(path).empty()) throw PlatformShellException(kEmptyPathMessage, nullptr);
 
   std::string full;
@@ -96,6 +96,7 @@ void PathSafety::EnsureSafeToDelete(const std::string& path, Style style,
     throw PlatformShellException(
         "Refusing to delete: path '" + Quoted(path) + "' resolves to a filesystem root.", nullptr);
   }
+  return std::string(trimmed);
 }
 
 }  // namespace tamsek

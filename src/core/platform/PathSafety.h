@@ -10,15 +10,17 @@ class PathSafety {
  public:
   enum class Style { Posix, Windows };
 
-  // Returns when `path` may be deleted; throws PlatformShellException for an empty or blank path,
-  // one that cannot be resolved (a NUL in it, or no current directory to resolve it against) and
-  // one that resolves to a file-system root ("/", "C:\", "\\server\share"). The messages quote
-  // `path` as given.
-  static void EnsureSafeToDelete(const std::string& path);
+  // Returns the absolute, normalised path it checked (no "." or ".." parts, no trailing
+  // separator) when `path` may be deleted; a delete must act on exactly that path, since the
+  // system would resolve "link/.." or "link/" through the link. Throws PlatformShellException
+  // for an empty or blank path, one that cannot be resolved (a NUL in it, or no current
+  // directory to resolve it against) and one that resolves to a file-system root ("/", "C:\",
+  // "\\server\share"). The messages quote `path` as given.
+  static std::string EnsureSafeToDelete(const std::string& path);
   // The same with the path rules of `style`, resolving relative paths against the directory that
   // `current_directory` answers (it may throw).
-  static void EnsureSafeToDelete(const std::string& path, Style style,
-                                 const std::function<std::string()>& current_directory);
+  static std::string EnsureSafeToDelete(const std::string& path, Style style,
+                                        const std::function<std::string()>& current_directory);
   // The process's current directory as a byte string (UTF-8 on Windows); throws when it has
   // none.
   static std::string CurrentDirectory();

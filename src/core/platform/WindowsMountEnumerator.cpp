@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/AsciiCase.h"
-#include "platform/TextTrim.h"
+#include "util/AsciiCase.h"
+#include "util/TextTrim.h"
 
 namespace tamsek {
 

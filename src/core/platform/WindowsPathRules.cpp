@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/AsciiCase.h"
+#include "util/AsciiCase.h"
 
 namespace tamsek {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {

@@ -6,8 +6,8 @@
 #include <span>
 #include <utility>
 
-#include "platform/AsciiCase.h"
-#include "platform/Utf16Text.h"
+#include "util/AsciiCase.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {

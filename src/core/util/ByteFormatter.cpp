@@ -6,7 +6,7 @@
 #include <locale>
 #include <string_view>
 
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {

@@ -105,5 +105,12 @@ TEST(PathSafetyTest, NativeRulesRefuseTheRootAndAcceptARelativePath) {
   EXPECT_NO_THROW(PathSafety::EnsureSafeToDelete("some-relative-item"));
 }
 
+TEST(PathSafetyTest, ReturnsTheNormalisedPathADeleteMustUse) {
+  const auto cwd = [] { return std::string("/work"); };
+  EXPECT_EQ(PathSafety::EnsureSafeToDelete("/a/b/../c/./", Style::Posix, cwd), "/a/c");
+  EXPECT_EQ(PathSafety::EnsureSafeToDelete("link/..", Style::Posix, cwd), "/work");
+  EXPECT_EQ(PathSafety::EnsureSafeToDelete("x//y/", Style::Posix, cwd), "/work/x/y");
+}
+
 }  // namespace
 }  // namespace tamsek

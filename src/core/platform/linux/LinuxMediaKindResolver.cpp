@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxMediaKindResolver.h"
 
-#include "platform/TextTrim.h"
+#include "util/TextTrim.h"
 
 namespace tamsek {
 

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "platform/MountInfo.h"
-#include "platform/TextTrim.h"
+#include "util/TextTrim.h"
 
 namespace tamsek {
 

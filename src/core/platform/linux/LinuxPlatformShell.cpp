@@ -12,9 +12,9 @@
 #include "platform/PathSafety.h"
 #include "platform/PlatformShellException.h"
 #include "platform/ShellFailure.h"
-#include "platform/TextTrim.h"
 #include "platform/linux/ChildProcess.h"
 #include "platform/linux/TreeRemover.h"
+#include "util/TextTrim.h"
 
 namespace tamsek {
 
@@ -155,11 +155,7 @@ void LinuxPlatformShell::DeleteToTrashAsync(const std::string& path, std::stop_t
 void LinuxPlatformShell::DeletePermanentAsync(const std::string& path, std::stop_token,
                                               Completion done) {
   bool removed = TryShellStep(
-      done,
-      [&] {
-        PathSafety::EnsureSafeToDelete(path);
-        TreeRemover::Remove(path);
-      },
+      done, [&] { TreeRemover::Remove(PathSafety::EnsureSafeToDelete(path)); },
       [&path](const std::string& cause) {
         return "Failed to permanently delete '" + path + "': " + cause;
       });

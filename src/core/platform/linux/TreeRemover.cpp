@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -54,9 +55,16 @@ std::vector<std::pair<std::string, bool>> ListEntries(int directory, const std::
   return entries;
 }
 
+dev_t DeviceOf(int directory, const std::string& path) {
+  struct stat info {};
+  if (fstat(directory, &info) != 0) Fail(errno, path);
+  return info.st_dev;
+}
+
 // Empties the open directory. Subdirectories are opened relative to their parent and never
-// through a link, so a link swapped in meanwhile fails instead of leading outside the tree.
-void RemoveContents(int directory, const std::string& path) {
+// through a link, so a link swapped in meanwhile fails instead of leading outside the tree, and
+// one on another device (a mount point) is not entered.
+void RemoveContents(int directory, const std::string& path, dev_t device) {
   for (const auto& [name, is_directory] : ListEntries(directory, path)) {
     std::string entry_path = JoinPath(path, name);
     if (is_directory) {
@@ -65,7 +73,8 @@ void RemoveContents(int directory, const std::string& path) {
         if (errno == ENOENT) continue;
         Fail(errno, entry_path);
       }
-      RemoveContents(child.Get(), entry_path);
+      if (DeviceOf(child.Get(), entry_path) != device) Fail(EXDEV, entry_path);
+      RemoveContents(child.Get(), entry_path, device);
     }
     if (unlinkat(directory, name.c_str(), is_directory ? AT_REMOVEDIR : 0) != 0 &&
         errno != ENOENT) {
@@ -88,6 +97,9 @@ std::string ParentOf(const std::string& path) {
 }  // namespace
 
 void TreeRemover::Remove(const std::string& path) {
+  // A trailing "/", "." or ".." would make the system resolve the last name through a link.
+  const std::string_view last = std::string_view(path).substr(path.find_last_of('/') + 1);
+  if (last.empty() || last == "." || last == "..") Fail(EINVAL, path);
   struct stat info {};
   if (lstat(path.c_str(), &info) != 0) {
     int error = errno;
@@ -101,7 +113,14 @@ void TreeRemover::Remove(const std::string& path) {
   }
   OwnedFd directory(open(path.c_str(), kOpenDirectory));
   if (!directory.Valid()) Fail(errno, path);
-  RemoveContents(directory.Get(), path);
+  // Whatever way a path leads to the root directory, it is never emptied.
+  struct stat opened {
+  }, root{};
+  if (fstat(directory.Get(), &opened) != 0) Fail(errno, path);
+  if (stat("/", &root) == 0 && opened.st_dev == root.st_dev && opened.st_ino == root.st_ino) {
+    Fail(EPERM, path);
+  }
+  RemoveContents(directory.Get(), path, opened.st_dev);
   directory.Reset();
   if (rmdir(path.c_str()) != 0) Fail(errno, path);
 }

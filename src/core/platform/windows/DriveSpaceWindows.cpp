@@ -2,7 +2,7 @@
 
 #include "platform/DriveSpace.h"
 #include "platform/PathSafety.h"
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/WindowsPathRules.h"
 
 namespace tamsek {

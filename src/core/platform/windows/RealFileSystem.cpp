@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "platform/FileStatResolver.h"
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/WindowsListingRules.h"
 #include "platform/windows/Win32File.h"
 

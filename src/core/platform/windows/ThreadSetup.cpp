@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/TextTrim.h"
-#include "platform/Utf16Text.h"
+#include "util/TextTrim.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 

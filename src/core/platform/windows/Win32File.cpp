@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/WindowsListingRules.h"
 
 namespace tamsek {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/WindowsMediaKindResolver.h"
 #include "platform/WindowsMountEnumerator.h"
 #include "platform/windows/Win32ErrorText.h"

@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/WindowsMediaKindResolver.h"
 #include "platform/windows/Win32File.h"
 

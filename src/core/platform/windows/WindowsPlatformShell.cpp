@@ -11,7 +11,7 @@
 #include "platform/PathSafety.h"
 #include "platform/PlatformShellException.h"
 #include "platform/ShellFailure.h"
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/WindowsShellRules.h"
 #include "platform/windows/Win32ErrorText.h"
 

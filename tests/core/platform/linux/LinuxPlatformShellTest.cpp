@@ -308,6 +308,37 @@ TEST_F(LinuxPlatformShellTest, PermanentDeleteRemovesATreeButNotWhatItsLinksPoin
   EXPECT_TRUE(std::filesystem::exists(Path("outside/keep.txt")));
 }
 
+TEST_F(LinuxPlatformShellTest, PermanentDeleteActsOnThePathItCheckedNeverThroughALink) {
+  LinuxPlatformShell shell;
+  MakeDir("outside");
+  MakeFile("outside/keep.txt", "keep");
+  MakeDir("scan");
+  MakeSymlink(Path("outside"), "scan/link");
+  MakeSymlink(Path("outside"), "top-link");
+  // The system would resolve each of these through the link into "outside".
+  Succeeds(shell, &IPlatformShell::DeletePermanentAsync, Path("top-link/"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Path("top-link"))));
+  MakeSymlink(Path("outside"), "top-link");
+  Succeeds(shell, &IPlatformShell::DeletePermanentAsync, Path("top-link/."));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Path("top-link"))));
+  Succeeds(shell, &IPlatformShell::DeletePermanentAsync, Path("scan/link/.."));
+  EXPECT_FALSE(std::filesystem::exists(Path("scan")));
+  EXPECT_TRUE(std::filesystem::exists(Path("outside/keep.txt")));
+}
+
+TEST_F(LinuxPlatformShellTest, PermanentDeleteDoesNotEnterAMountInsideTheTree) {
+  MakeDir("tree");
+  MakeFile("tree/own.txt", "x");
+  MakeDir("tree/mnt");
+  if (!MountTmpfs("tree/mnt")) GTEST_SKIP() << "this process may not mount a tmpfs";
+  MakeFile("tree/mnt/other-volume.txt", "y");
+  LinuxPlatformShell shell;
+  EXPECT_EQ(Run(shell, &IPlatformShell::DeletePermanentAsync, Path("tree")),
+            "Failed to permanently delete '" + Path("tree") + "': Cannot remove '" +
+                Path("tree/mnt") + "': Invalid cross-device link");
+  EXPECT_TRUE(std::filesystem::exists(Path("tree/mnt/other-volume.txt")));
+}
+
 TEST_F(LinuxPlatformShellTest, PermanentDeleteOfAMissingFileNeedsItsDirectory) {
   LinuxPlatformShell shell;
   Succeeds(shell, &IPlatformShell::DeletePermanentAsync, Path("never-there"));
@@ -324,7 +355,9 @@ TEST_F(LinuxPlatformShellTest, PermanentDeleteReportsTheFirstEntryItCannotRemove
   MakeFile("tree/locked/file");
   ASSERT_EQ(chmod(root_.c_str(), 0777), 0);
   ASSERT_EQ(chmod(Path("tree").c_str(), 0777), 0);
-  // Root ignores permission bits, so the delete runs as nobody in a child process.
+  // Root ignores permission bits, so the delete runs as nobody in a child process. The shell is
+  // made before the fork: the child of a threaded program must not start threads or commands.
+  LinuxPlatformShell shell;
   int report[2];
   ASSERT_EQ(pipe(report), 0);
   pid_t child = fork();
@@ -337,7 +370,7 @@ TEST_F(LinuxPlatformShellTest, PermanentDeleteReportsTheFirstEntryItCannotRemove
       ssize_t written = write(report[1], message.data(), message.size());
       _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 4);
     };
-    LinuxPlatformShell().DeletePermanentAsync(Path("tree"), {}, report_outcome);
+    shell.DeletePermanentAsync(Path("tree"), {}, report_outcome);
     _exit(5);
   }
   close(report[1]);

@@ -17,7 +17,7 @@
 #include "platform/MountEnumeratorFactory.h"
 #include "platform/PlatformShellException.h"
 #include "platform/PlatformShellFactory.h"
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/WindowsMediaKindResolver.h"
 #include "platform/WindowsMountEnumerator.h"
 #include "platform/windows/Win32VolumeApi.h"

@@ -12,7 +12,7 @@
 #include "WindowsTempTree.h"
 #include "platform/FileStatResolver.h"
 #include "platform/RealFileSystem.h"
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/VolumeIdResolver.h"
 #include "platform/WindowsListingRules.h"
 #include "platform/windows/Win32File.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 #include "platform/windows/Win32File.h"
 
 namespace tamsek::testing {

@@ -1,4 +1,4 @@
-#include "platform/Utf16Text.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {
