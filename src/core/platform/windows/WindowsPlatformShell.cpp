@@ -11,9 +11,9 @@
 #include "platform/PathSafety.h"
 #include "platform/PlatformShellException.h"
 #include "platform/ShellFailure.h"
-#include "util/Utf16Text.h"
 #include "platform/WindowsShellRules.h"
 #include "platform/windows/Win32ErrorText.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 
@@ -105,9 +105,9 @@ void CompleteHere(const IPlatformShell::Completion& done, Work work, MessageFor 
   if (TryShellStep(done, work, message_for)) done(nullptr);
 }
 
-// Hands the path to the shell's execute function; false with the thread's last error set when
-// it fails.
-bool ExecuteWithShell(const std::string& path, ULONG mask, const wchar_t* verb, int show) {
+// Hands the path to the shell's execute function; 0 on success, else the thread's last error,
+// read at once: freeing the wide path on the way out may overwrite it.
+DWORD ExecuteWithShell(const std::string& path, ULONG mask, const wchar_t* verb, int show) {
   std::wstring file = Wide(path);
   SHELLEXECUTEINFOW execute{};
   execute.cbSize = sizeof execute;
@@ -115,7 +115,9 @@ bool ExecuteWithShell(const std::string& path, ULONG mask, const wchar_t* verb, 
   execute.lpVerb = verb;
   execute.lpFile = file.c_str();
   execute.nShow = show;
-  return ShellExecuteExW(&execute) != FALSE;
+  if (ShellExecuteExW(&execute) != FALSE) return 0;
+  const DWORD error = GetLastError();
+  return error == 0 ? ERROR_GEN_FAILURE : error;
 }
 
 // The guard, then the file-operation delete, completed here.
@@ -179,8 +181,8 @@ void WindowsPlatformShell::OpenFileAsync(const std::string& path, std::stop_toke
       done,
       [&] {
         // The default verb: the file's associated program.
-        if (!ExecuteWithShell(path, SEE_MASK_NOASYNC, nullptr, SW_SHOWNORMAL)) {
-          throw Win32Error(GetLastError());
+        if (const DWORD error = ExecuteWithShell(path, SEE_MASK_NOASYNC, nullptr, SW_SHOWNORMAL)) {
+          throw Win32Error(error);
         }
       },
       [&path](const std::string& cause) { return WindowsShellRules::OpenFileFailed(path, cause); });
@@ -201,9 +203,10 @@ void WindowsPlatformShell::ShowPropertiesAsync(const std::string& path, std::sto
   CompleteHere(
       done,
       [&] {
-        if (!ExecuteWithShell(path, SEE_MASK_INVOKEIDLIST, L"properties", SW_SHOW)) {
-          throw PlatformShellException(
-              WindowsShellRules::PropertiesWin32Failed(path, GetLastError()), nullptr);
+        if (const DWORD error =
+                ExecuteWithShell(path, SEE_MASK_INVOKEIDLIST, L"properties", SW_SHOW)) {
+          throw PlatformShellException(WindowsShellRules::PropertiesWin32Failed(path, error),
+                                       nullptr);
         }
       },
       [&path](const std::string& cause) {
