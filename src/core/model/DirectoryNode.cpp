@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -357,13 +358,23 @@ void DirectoryNode::RaiseUpdated() {
   for (const auto& entry : list->handlers) entry.second(*this);
 }
 
+bool DirectoryNode::AddToTotals(int64_t bytes, int64_t items) {
+  if ((gate_.fetch_add(1, std::memory_order_seq_cst) & kDetached) != 0) {
+    gate_.fetch_sub(1, std::memory_order_release);
+    return false;
+  }
+  total_bytes_.fetch_add(bytes, std::memory_order_relaxed);
+  total_items_.fetch_add(items, std::memory_order_relaxed);
+  gate_.fetch_sub(1, std::memory_order_release);
+  return true;
+}
+
 void DirectoryNode::Accumulate(int64_t bytes, int64_t items) {
-  for (DirectoryNode* node = this; node != nullptr;) {
-    node->total_bytes_.fetch_add(bytes, std::memory_order_relaxed);
-    node->total_items_.fetch_add(items, std::memory_order_relaxed);
+  // Every addition that reaches a node also reaches its parent, unless the parent is removed:
+  // a removed subtree no longer feeds its former ancestors.
+  for (DirectoryNode* node = this; node != nullptr && node->AddToTotals(bytes, items);
+       node = node->Parent()) {
     node->RaiseUpdated();
-    // A removed subtree no longer feeds its former ancestors.
-    node = node->IsDetached() ? nullptr : node->Parent();
   }
 }
 
@@ -417,8 +428,12 @@ bool DirectoryNode::RemoveSubdirectory(DirectoryNode* child) {
     std::copy(found + 1, end, out);
     if (children_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
-      // Cut the subtree off before reading its totals, so later additions below it stop there.
-      child->detached_.store(true, std::memory_order_seq_cst);
+      // Cut the subtree off, then wait for additions already past the mark: afterwards the
+      // child's totals are exactly what its ancestors received from it.
+      child->gate_.fetch_or(kDetached, std::memory_order_seq_cst);
+      while ((child->gate_.load(std::memory_order_acquire) & ~kDetached) != 0) {
+        std::this_thread::yield();
+      }
       Accumulate(-child->TotalBytes(), -child->TotalItems());
       return true;
     }

@@ -71,7 +71,8 @@ class FileList::Iterator {
 // (no per-node heap block): name_ (32, std::string: names up to 15 bytes are stored inline),
 // link_ (8: the parent, or for the root its NodeStore), files_ and children_ (8 each: pointers
 // to immutable blocks), extras_ (8: subscribers and issues, made on first use, rare), the two
-// totals (16), state_ (4), detached_ (1) and next_in_store_ (8: the store's list of its nodes,
+// totals (16), state_ (4), gate_ (4: the removed mark and the number of additions passing
+// through the node) and next_in_store_ (8: the store's list of its nodes,
 // walked once to free them).
 // A directory's files are one block from the arena: per file 20 bytes (size 8, last-modified
 // time 8, name offset 4 with the counted flag in its top bit, as parallel arrays) followed by
@@ -147,23 +148,24 @@ class DirectoryNode {
   SubscriptionId SubscribeUpdated(UpdatedHandler handler);
   void UnsubscribeUpdated(SubscriptionId id);
 
-  // Adds to this node and each ancestor up to the root (or up to a removed node), raising each
-  // node's Updated right after its totals changed, deepest first.
+  // Adds to this node and each ancestor up to the root, raising each node's Updated right after
+  // its totals changed, deepest first. A removed node and everything above it are left alone.
   void Accumulate(int64_t bytes, int64_t items);
 
   // Takes off what the scan counted for the file (its size and one item, or nothing when it was
   // not counted). False when there is no file of that name.
   bool RemoveFile(std::string_view name);
   // Removes exactly this child node and takes its totals off this node and its ancestors. The
-  // child keeps its parent link and subtree, but totals added below it later stop at it.
+  // child keeps its parent link, subtree and totals; totals added below it later stop below it.
   bool RemoveSubdirectory(DirectoryNode* child);
-  bool IsDetached() const { return detached_.load(std::memory_order_seq_cst); }
+  bool IsDetached() const { return (gate_.load(std::memory_order_seq_cst) & kDetached) != 0; }
 
  private:
   friend class NodeStore;
   friend class FileBlockWriter;
   struct Extras;
   static constexpr uintptr_t kRootTag = 1;
+  static constexpr uint32_t kDetached = 0x8000'0000u;
 
   DirectoryNode(std::string name, uintptr_t link);
   ~DirectoryNode();
@@ -171,6 +173,8 @@ class DirectoryNode {
   NodeStore& Store() const;
   Extras& EnsureExtras();
   void RaiseUpdated();
+  // Adds to this node unless it was removed; false when it was.
+  bool AddToTotals(int64_t bytes, int64_t items);
 
   std::string name_;
   const uintptr_t link_;
@@ -180,7 +184,10 @@ class DirectoryNode {
   std::atomic<int64_t> total_bytes_{0};
   std::atomic<int64_t> total_items_{0};
   std::atomic<ScanState> state_{ScanState::Pending};
-  std::atomic<bool> detached_{false};
+  // The top bit marks a removed node; the rest counts additions between their check of that
+  // mark and their change of the totals, so a removal can wait for them and then read totals
+  // that no longer change.
+  std::atomic<uint32_t> gate_{0};
   DirectoryNode* next_in_store_ = nullptr;
 };
 

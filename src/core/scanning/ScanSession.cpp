@@ -106,6 +106,8 @@ void ScanSession::FinishDirectory() {
 }
 
 void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
+  // Throws here, before anything starts, for a session not held by a std::shared_ptr.
+  auto self = shared_from_this();
   run_ = std::make_unique<Run>(*this, std::move(token), std::move(on_done));
   std::shared_ptr<const Ancestry> ancestors;
   if (options_.FollowSymlinks) {
@@ -133,22 +135,30 @@ void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
       run.progress_error = std::current_exception();
     }
   });
-  auto self = shared_from_this();
   for (int32_t i = 0; i < options_.WorkerCount; ++i) {
-    std::thread([self, i] {
-      ConfigureBackgroundThread("Tamsek scan worker " + std::to_string(i),
-                                "Tamsek scan " + std::to_string(i));
-      Run& run = *self->run_;
-      std::exception_ptr error;
-      bool cancelled = false;
-      try {
-        cancelled = run.worker.Run(run.token) == ScanWorker::Ending::Cancelled;
-      } catch (...) {
-        error = std::current_exception();
-      }
-      self->WorkerEnded(static_cast<size_t>(i), error, cancelled);
-    }).detach();
+    try {
+      StartWorker(self, i);
+    } catch (...) {
+      // A worker that could not start counts as one that failed at once, so the scan still ends.
+      WorkerEnded(static_cast<size_t>(i), std::current_exception(), false);
+    }
   }
+}
+
+void ScanSession::StartWorker(const std::shared_ptr<ScanSession>& self, int32_t i) {
+  std::thread([self, i] {
+    ConfigureBackgroundThread("Tamsek scan worker " + std::to_string(i),
+                              "Tamsek scan " + std::to_string(i));
+    Run& run = *self->run_;
+    std::exception_ptr error;
+    bool cancelled = false;
+    try {
+      cancelled = run.worker.Run(run.token) == ScanWorker::Ending::Cancelled;
+    } catch (...) {
+      error = std::current_exception();
+    }
+    self->WorkerEnded(static_cast<size_t>(i), error, cancelled);
+  }).detach();
 }
 
 std::future<ScanResult> ScanSession::RunAsync(std::stop_token token) {
@@ -200,7 +210,11 @@ void ScanSession::Complete() {
   }
   outcome.Error = error;
   Completion on_done = std::move(run.on_done);
-  if (on_done) on_done(std::move(outcome));
+  // The completion runs on a worker thread, where an escaping error would end the process.
+  try {
+    if (on_done) on_done(std::move(outcome));
+  } catch (...) {
+  }
 }
 
 }  // namespace tamsek

@@ -66,6 +66,7 @@ class ScanSession : public std::enable_shared_from_this<ScanSession> {
   struct Run;
   struct ProgressHandlers;
 
+  void StartWorker(const std::shared_ptr<ScanSession>& self, int32_t index);
   void Enqueue(WorkItem item);
   void EmitProgress();
   void FinishDirectory();

@@ -56,15 +56,15 @@ void ScanWorker::Process(const WorkItem& item) {
   // The first entry of a repeated name stays (only sources that may repeat names are checked);
   // the repeat is still counted below.
   const std::vector<ListedFile>& files = listing.Files();
-  std::vector<bool> repeated;
+  // Bytes rather than vector<bool>: cheaper to test.
+  std::vector<char> repeated(listing.NamesUnique() ? 0 : files.size(), 0);
   size_t kept = files.size();
   size_t name_bytes = 0;
-  if (!listing.NamesUnique()) {
-    repeated.resize(files.size());
+  if (!repeated.empty()) {
     std::unordered_set<std::string_view> seen;
     seen.reserve(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
-      repeated[i] = !seen.insert(files[i].Name).second;
+      repeated[i] = seen.insert(files[i].Name).second ? 0 : 1;
       if (repeated[i]) --kept;
     }
   }

@@ -3,6 +3,8 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <locale>
 #include <string_view>
 
@@ -38,20 +40,29 @@ std::string ByteFormatter::Format(int64_t bytes) {
     ++unit;
   }
 
-  // to_chars rounds like printf("%.1f") but never reads the C locale, which a toolkit may have
-  // switched to the user's. 32 characters hold every value: a sign, 20 digits, point, decimal.
-  std::array<char, 32> digits{};
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                  std::chars_format::fixed, 1)
-                        .ptr;
-  const std::string_view number(digits.data(), static_cast<size_t>(end - digits.data()));
-  const size_t point = number.rfind('.');
+  // One decimal, rounded half away from zero on the exact value: 1,280 bytes is 1.3 KB. The value
+  // is exactly |bytes as a double| / 1024^unit, so integer arithmetic gives its digits exactly
+  // (printf-style rounding would read 1.25 as 1.2).
+  const auto magnitude = static_cast<uint64_t>(std::fabs(static_cast<double>(bytes)));
+  const uint64_t divisor = uint64_t{1} << (10 * unit);
+  uint64_t whole = magnitude / divisor;
+  const uint64_t scaled = (magnitude % divisor) * 10;
+  uint64_t tenths = scaled / divisor;
+  if (2 * (scaled % divisor) >= divisor) ++tenths;
+  if (tenths == 10) {
+    ++whole;
+    tenths = 0;
+  }
+  // 24 characters hold every value: a sign and 20 digits.
+  std::array<char, 24> digits{};
+  char* end = std::to_chars(digits.data(), digits.data() + digits.size(), whole).ptr;
 
   std::string text;
-  text.reserve(number.size() + 8);
-  text.append(number.substr(0, point));
+  text.reserve(32);
+  if (bytes < 0) text.push_back('-');
+  text.append(digits.data(), static_cast<size_t>(end - digits.data()));
   AppendUtf8(text, DecimalSeparator());
-  text.append(number.substr(point + 1));
+  text.push_back(static_cast<char>('0' + tenths));
   text.push_back(' ');
   text.append(kUnits[unit]);
   return text;

@@ -142,9 +142,30 @@ TEST(DirectoryNodeTest, TotalsAddedBelowARemovedNodeStopThere) {
   ASSERT_TRUE(t.a->RemoveSubdirectory(t.b));
   t.c->Accumulate(50, 1);  // a worker still listing below the removed subtree
   EXPECT_EQ(t.c->TotalBytes(), 350);
-  EXPECT_EQ(t.b->TotalBytes(), 350);
+  EXPECT_EQ(t.b->TotalBytes(), 300);
   EXPECT_EQ(t.a->TotalBytes(), 0);
   EXPECT_EQ(t.root->TotalBytes(), 0);
+}
+
+TEST(DirectoryNodeTest, RemovalRacingAdditionsBelowLeavesExactTotals) {
+  for (int round = 0; round < 2000; ++round) {
+    Chain t;
+    t.c->Accumulate(1000, 1);
+    std::atomic<bool> go{false};
+    std::thread worker([&] {
+      while (!go.load()) {
+      }
+      for (int i = 0; i < 4; ++i) t.c->Accumulate(1000, 1);
+    });
+    go.store(true);
+    ASSERT_TRUE(t.a->RemoveSubdirectory(t.b));
+    worker.join();
+    // Whatever reached the root before the cut was taken off again, and nothing after it.
+    ASSERT_EQ(t.root->TotalBytes(), 0) << "round " << round;
+    ASSERT_EQ(t.root->TotalItems(), 0) << "round " << round;
+    ASSERT_EQ(t.a->TotalBytes(), 0);
+    ASSERT_EQ(t.c->TotalBytes(), 5000);
+  }
 }
 
 TEST(DirectoryNodeTest, RemoveFileTakesOffOnlyWhatWasCounted) {

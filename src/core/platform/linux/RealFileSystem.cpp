@@ -16,6 +16,7 @@
 #include "model/Timestamp.h"
 #include "platform/linux/LinuxStat.h"
 #include "platform/linux/ListingHelperPool.h"
+#include "platform/linux/OwnedFd.h"
 
 namespace tamsek {
 
@@ -43,22 +44,9 @@ constexpr int kStatFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
                                                             std::system_category().message(error));
 }
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 enum class EntryKind : uint8_t {
   File,
+  HardLinkedFile,
   Directory,
   LinkedDirectory,
   // A directory by its directory entry whose status may not be read (another user's FUSE mount,
@@ -68,18 +56,17 @@ enum class EntryKind : uint8_t {
   Failed
 };
 
-// What the status call found. `value` is the counted size of a file, the device of a directory
-// and the error of a failed entry; `id` the inode of a directory or of a hard-linked file.
+// What the status call found besides the kind. `value` is the counted size of a file, the device
+// of a directory and the error of a failed entry; `id` the inode of a directory or a file.
 struct EntryStat {
   int64_t value = 0;
   int64_t id = 0;
   Timestamp last_modified;
-  EntryKind kind = EntryKind::File;
-  bool has_file_id = false;
 };
 
-// Entries as read, back to back, each its directory-entry type byte and its NUL-terminated
-// name, and their status once asked.
+// Entries as read, back to back: a leading byte, which holds the directory-entry type until the
+// status is asked and the EntryKind after, and the NUL-terminated name; then their status.
+// Kept compact: a very large directory holds all its chunks and its listing at once.
 struct NameChunk {
   std::string entries;
   size_t count = 0;
@@ -92,50 +79,47 @@ struct NameChunk {
   }
 };
 
-EntryStat StatEntry(int dir_fd, unsigned char type, const char* name) {
-  EntryStat result;
+EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat& result) {
   struct statx sx;
   if (statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | kStatFlags, kEntryMask, &sx) != 0) {
-    // An entry deleted since the directory was read is simply no longer there.
-    result.kind = errno == ENOENT  ? EntryKind::Vanished
-                  : type == DT_DIR ? EntryKind::UnreadableDirectory
-                                   : EntryKind::Failed;
     result.value = errno;
-    return result;
+    // An entry deleted since the directory was read is simply no longer there.
+    if (errno == ENOENT) return EntryKind::Vanished;
+    return type == DT_DIR ? EntryKind::UnreadableDirectory : EntryKind::Failed;
   }
+  EntryKind kind = EntryKind::File;
   if (S_ISDIR(sx.stx_mode)) {
-    result.kind = EntryKind::Directory;
+    kind = EntryKind::Directory;
   } else if (S_ISLNK(sx.stx_mode)) {
     struct statx target;
     if (statx(dir_fd, name, kStatFlags, STATX_TYPE | STATX_INO, &target) == 0 &&
         S_ISDIR(target.stx_mode)) {
       sx = target;
-      result.kind = EntryKind::LinkedDirectory;
+      kind = EntryKind::LinkedDirectory;
     }
     // A link to a file, or one whose target cannot be read, counts as the link itself.
   }
-  if (result.kind != EntryKind::File) {
+  result.id = static_cast<int64_t>(sx.stx_ino);
+  if (kind != EntryKind::File) {
     result.value = linux_stat::DeviceOf(sx);
-    result.id = static_cast<int64_t>(sx.stx_ino);
-    return result;
+    return kind;
   }
   const auto length = static_cast<int64_t>(sx.stx_size);
   result.value = (sx.stx_mask & STATX_BLOCKS) != 0
                      ? linux_stat::CountedSizeBytes(length, static_cast<int64_t>(sx.stx_blocks))
                      : length;
-  result.has_file_id = (sx.stx_mask & STATX_NLINK) != 0 && sx.stx_nlink > 1;
-  result.id = static_cast<int64_t>(sx.stx_ino);
   result.last_modified = Timestamp::FromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
-  return result;
+  const bool hard_linked = (sx.stx_mask & STATX_NLINK) != 0 && sx.stx_nlink > 1;
+  return hard_linked ? EntryKind::HardLinkedFile : EntryKind::File;
 }
 
 void StatChunk(int dir_fd, NameChunk& chunk) {
   chunk.stats.resize(chunk.count);
-  const char* entry = chunk.entries.data();
+  char* entry = chunk.entries.data();
   for (EntryStat& stat : chunk.stats) {
     const char* name = entry + 1;
-    stat = StatEntry(dir_fd, static_cast<unsigned char>(*entry), name);
-    entry = name + std::strlen(name) + 1;
+    *entry = static_cast<char>(StatEntry(dir_fd, static_cast<unsigned char>(*entry), name, stat));
+    entry += std::strlen(name) + 2;
   }
 }
 
@@ -189,19 +173,23 @@ class DirectoryReader {
 
   size_t EntryCount() const { return total_; }
 
-  // Visits every entry with its status, in reading order; valid after Read.
+  // Visits every entry with its kind and status, in reading order, once, after Read. Each chunk
+  // is freed when visited, so that its memory serves what is built from it.
   template <typename Visit>
-  void ForEachEntry(Visit&& visit) const {
+  void Drain(Visit&& visit) {
     const auto visit_chunk = [&](const NameChunk& chunk) {
-      const char* name = chunk.entries.data() + 1;
+      const char* entry = chunk.entries.data();
       for (const EntryStat& stat : chunk.stats) {
-        const size_t length = std::strlen(name);
-        visit(std::string_view(name, length), stat);
-        name += length + 2;
+        const size_t length = std::strlen(entry + 1);
+        visit(std::string_view(entry + 1, length), static_cast<EntryKind>(*entry), stat);
+        entry += length + 2;
       }
     };
     visit_chunk(first_);
-    for (const auto& chunk : more_) visit_chunk(*chunk);
+    for (auto& chunk : more_) {
+      visit_chunk(*chunk);
+      chunk.reset();
+    }
   }
 
  private:
@@ -228,9 +216,9 @@ class DirectoryReader {
 }  // namespace
 
 DirectoryListing RealFileSystem::List(const std::string& path) const {
-  const UniqueFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) Fail(errno, "Cannot open directory", path);
-  DirectoryReader reader(fd.get(), path);
+  const OwnedFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Get() < 0) Fail(errno, "Cannot open directory", path);
+  DirectoryReader reader(fd.Get(), path);
   reader.Read();
 
   // The directory's own device tells mount points among its subdirectories; most directories
@@ -239,7 +227,7 @@ DirectoryListing RealFileSystem::List(const std::string& path) const {
   const auto device = [&] {
     if (!own_device) {
       struct stat own;
-      if (fstat(fd.get(), &own) != 0) Fail(errno, "Cannot read directory", path);
+      if (fstat(fd.Get(), &own) != 0) Fail(errno, "Cannot read directory", path);
       own_device = static_cast<int64_t>(own.st_dev);
     }
     return *own_device;
@@ -248,17 +236,18 @@ DirectoryListing RealFileSystem::List(const std::string& path) const {
   std::vector<ListedFile> files;
   files.reserve(reader.EntryCount());
   std::vector<ListedDirectory> directories;
-  reader.ForEachEntry([&](std::string_view name, const EntryStat& stat) {
-    switch (stat.kind) {
+  reader.Drain([&](std::string_view name, EntryKind kind, const EntryStat& stat) {
+    switch (kind) {
       case EntryKind::File:
-        files.push_back({std::string(name), stat.value,
-                         stat.has_file_id ? std::optional(stat.id) : std::nullopt,
-                         stat.last_modified});
+        files.push_back({std::string(name), stat.value, std::nullopt, stat.last_modified});
+        break;
+      case EntryKind::HardLinkedFile:
+        files.push_back({std::string(name), stat.value, stat.id, stat.last_modified});
         break;
       case EntryKind::Directory:
       case EntryKind::LinkedDirectory: {
         const DirectoryNode::Identity identity{stat.value, static_cast<uint64_t>(stat.id)};
-        const bool link = stat.kind == EntryKind::LinkedDirectory;
+        const bool link = kind == EntryKind::LinkedDirectory;
         directories.push_back(
             {std::string(name), link,
              link || identity.volume != device() ? std::optional(identity.volume) : std::nullopt,
