@@ -15,20 +15,30 @@
 namespace tamsek {
 
 // Files as parallel arrays after a small header: sizes, times, then name offsets (count + 1, the
-// last one the end of the names, with the counted flag in the top bit of each), then the names.
+// last one the end of the names, with the counted and removed flags in the top bits of each),
+// then the names. Everything but the removed flags and the present count is written once,
+// before the block is published; those two change by atomic operations.
 struct FileBlock {
   static constexpr uint32_t kCountedBit = 0x8000'0000u;
+  static constexpr uint32_t kRemovedBit = 0x4000'0000u;
+  static constexpr uint32_t kOffsetMask = ~(kCountedBit | kRemovedBit);
 
   uint32_t count;
   uint32_t names_size;
+  std::atomic<uint32_t> present;
+  uint32_t unused = 0;
 
   static size_t BytesFor(size_t count, size_t names_size) {
     return sizeof(FileBlock) + count * 16 + (count + 1) * 4 + names_size;
   }
   static FileBlock* Create(NodeStore& store, size_t count, size_t names_size) {
+    if (names_size > kOffsetMask || count > kOffsetMask) {
+      throw std::length_error("too many file names in one directory");
+    }
     auto* block = new (store.Allocate(BytesFor(count, names_size))) FileBlock;
     block->count = static_cast<uint32_t>(count);
     block->names_size = static_cast<uint32_t>(names_size);
+    block->present.store(static_cast<uint32_t>(count), std::memory_order_relaxed);
     block->Offsets()[count] = static_cast<uint32_t>(names_size);
     return block;
   }
@@ -42,17 +52,23 @@ struct FileBlock {
   char* Names() { return reinterpret_cast<char*>(Offsets() + count + 1); }
   const char* Names() const { return reinterpret_cast<const char*>(Offsets() + count + 1); }
 
+  // An offset word, read while a removal may be setting its flag.
+  std::atomic_ref<uint32_t> Word(size_t i) const {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(Offsets()[i]));
+  }
+  uint32_t Load(size_t i) const { return Word(i).load(std::memory_order_acquire); }
+
   std::string_view NameAt(size_t i) const {
-    const uint32_t begin = Offsets()[i] & ~kCountedBit;
-    const uint32_t end = Offsets()[i + 1] & ~kCountedBit;
+    const uint32_t begin = Load(i) & kOffsetMask;
+    const uint32_t end = Load(i + 1) & kOffsetMask;
     return {Names() + begin, end - begin};
   }
-  bool CountedAt(size_t i) const { return (Offsets()[i] & kCountedBit) != 0; }
+  bool RemovedAt(size_t i) const { return (Load(i) & kRemovedBit) != 0; }
   FileEntryView At(size_t i) const {
-    return {NameAt(i), Sizes()[i], Timestamp{Times()[i]}, CountedAt(i)};
+    return {NameAt(i), Sizes()[i], Timestamp{Times()[i]}, (Load(i) & kCountedBit) != 0};
   }
 };
-static_assert(sizeof(FileBlock) == 8);
+static_assert(sizeof(FileBlock) == 16);
 
 struct ChildBlock {
   size_t count;
@@ -97,12 +113,29 @@ std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
 
 // --- FileList ------------------------------------------------------------------------------
 
-size_t FileList::size() const { return block_ == nullptr ? 0 : block_->count; }
+size_t FileList::size() const {
+  return block_ == nullptr ? 0 : block_->present.load(std::memory_order_acquire);
+}
 
-FileEntryView FileList::operator[](size_t index) const { return block_->At(index); }
+size_t FileList::SlotCount() const { return block_ == nullptr ? 0 : block_->count; }
 
-FileList::Iterator FileList::begin() const { return Iterator(this, 0); }
-FileList::Iterator FileList::end() const { return Iterator(this, size()); }
+size_t FileList::NextPresent(size_t slot) const {
+  while (slot < SlotCount() && block_->RemovedAt(slot)) ++slot;
+  return slot;
+}
+
+FileEntryView FileList::At(size_t slot) const { return block_->At(slot); }
+
+FileEntryView FileList::operator[](size_t index) const {
+  // Direct while nothing was removed; otherwise counted past the removed entries.
+  if (block_->present.load(std::memory_order_acquire) == block_->count) return At(index);
+  size_t slot = NextPresent(0);
+  for (; index > 0; --index) slot = NextPresent(slot + 1);
+  return At(slot);
+}
+
+FileList::Iterator FileList::begin() const { return Iterator(this, NextPresent(0)); }
+FileList::Iterator FileList::end() const { return Iterator(this, SlotCount()); }
 
 // --- FileBlockBuilder ----------------------------------------------------------------------
 
@@ -278,6 +311,8 @@ void DirectoryNode::AddFiles(FileBlockWriter&& files) {
                                      std::memory_order_acquire)) {
     return;
   }
+  // A second publication (never made by a scan) merges into a copy; a file removed from the
+  // old block while it is copied may come back.
   NodeStore& store = Store();
   while (true) {
     const size_t existing = current->count;
@@ -288,7 +323,12 @@ void DirectoryNode::AddFiles(FileBlockWriter&& files) {
     std::memcpy(block->Sizes() + existing, written->Sizes(), written->count * sizeof(int64_t));
     std::memcpy(block->Times(), current->Times(), existing * sizeof(int64_t));
     std::memcpy(block->Times() + existing, written->Times(), written->count * sizeof(int64_t));
-    std::memcpy(block->Offsets(), current->Offsets(), existing * sizeof(uint32_t));
+    uint32_t present = written->count;
+    for (size_t i = 0; i < existing; ++i) {
+      block->Offsets()[i] = current->Load(i);
+      if ((block->Offsets()[i] & FileBlock::kRemovedBit) == 0) ++present;
+    }
+    block->present.store(present, std::memory_order_relaxed);
     for (size_t i = 0; i < written->count; ++i) {
       block->Offsets()[existing + i] =
           written->Offsets()[i] + static_cast<uint32_t>(existing_names);
@@ -379,38 +419,16 @@ void DirectoryNode::Accumulate(int64_t bytes, int64_t items) {
 }
 
 bool DirectoryNode::RemoveFile(std::string_view name) {
-  NodeStore& store = Store();
-  const FileBlock* current = files_.load(std::memory_order_acquire);
-  while (current != nullptr) {
-    size_t index = current->count;
-    for (size_t i = 0; i < current->count; ++i) {
-      if (current->NameAt(i) == name) {
-        index = i;
-        break;
-      }
-    }
-    if (index == current->count) return false;
-    // Rebuilt without the entry and its name, so each name still ends where the next begins.
-    const FileEntryView removed = current->At(index);
-    const size_t count = current->count - 1;
-    FileBlock* block = FileBlock::Create(store, count, current->names_size - removed.Name.size());
-    size_t names = 0;
-    for (size_t from = 0, to = 0; from < current->count; ++from) {
-      if (from == index) continue;
-      const std::string_view n = current->NameAt(from);
-      block->Sizes()[to] = current->Sizes()[from];
-      block->Times()[to] = current->Times()[from];
-      block->Offsets()[to] =
-          static_cast<uint32_t>(names) | (current->CountedAt(from) ? FileBlock::kCountedBit : 0u);
-      std::memcpy(block->Names() + names, n.data(), n.size());
-      names += n.size();
-      ++to;
-    }
-    if (files_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
-                                       std::memory_order_acquire)) {
-      if (removed.Counted) Accumulate(-removed.SizeBytes, -1);
-      return true;
-    }
+  const FileBlock* block = files_.load(std::memory_order_acquire);
+  if (block == nullptr) return false;
+  for (size_t i = 0; i < block->count; ++i) {
+    if (block->RemovedAt(i) || block->NameAt(i) != name) continue;
+    // Whoever sets the flag first removes the file.
+    const uint32_t before = block->Word(i).fetch_or(FileBlock::kRemovedBit);
+    if ((before & FileBlock::kRemovedBit) != 0) continue;
+    const_cast<FileBlock*>(block)->present.fetch_sub(1, std::memory_order_acq_rel);
+    if ((before & FileBlock::kCountedBit) != 0) Accumulate(-block->Sizes()[i], -1);
+    return true;
   }
   return false;
 }

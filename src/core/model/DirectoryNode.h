@@ -22,8 +22,9 @@ class FileBlockWriter;
 struct FileBlock;
 struct ChildBlock;
 
-// The immutable snapshot of a directory's files: a view over one block of packed entries and
-// their names. Valid as long as the tree it came from.
+// The snapshot of a directory's files: a view over one block of packed entries and their names,
+// valid as long as the tree it came from. Files added later do not show in it; a file removed
+// later drops out of it (removal marks the entry in place rather than copying the block).
 class FileList {
  public:
   class Iterator;
@@ -33,11 +34,18 @@ class FileList {
 
   size_t size() const;
   bool empty() const { return size() == 0; }
+  // The index-th file still present.
   FileEntryView operator[](size_t index) const;
   Iterator begin() const;
   Iterator end() const;
 
  private:
+  friend class Iterator;
+  size_t SlotCount() const;
+  // The first slot at or after `slot` that holds a file still present, or SlotCount().
+  size_t NextPresent(size_t slot) const;
+  FileEntryView At(size_t slot) const;
+
   const FileBlock* block_ = nullptr;
 };
 
@@ -47,22 +55,22 @@ class FileList::Iterator {
   using difference_type = std::ptrdiff_t;
 
   Iterator() = default;
-  Iterator(const FileList* list, size_t index) : list_(list), index_(index) {}
-  FileEntryView operator*() const { return (*list_)[index_]; }
+  Iterator(const FileList* list, size_t slot) : list_(list), slot_(slot) {}
+  FileEntryView operator*() const { return list_->At(slot_); }
   Iterator& operator++() {
-    ++index_;
+    slot_ = list_->NextPresent(slot_ + 1);
     return *this;
   }
   Iterator operator++(int) {
     Iterator copy = *this;
-    ++index_;
+    ++*this;
     return copy;
   }
-  friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+  friend bool operator==(const Iterator& a, const Iterator& b) { return a.slot_ == b.slot_; }
 
  private:
   const FileList* list_ = nullptr;
-  size_t index_ = 0;
+  size_t slot_ = 0;
 };
 
 // One directory of a scanned tree.
@@ -75,12 +83,13 @@ class FileList::Iterator {
 // through the node) and next_in_store_ (8: the store's list of its nodes,
 // walked once to free them).
 // A directory's files are one block from the arena: per file 20 bytes (size 8, last-modified
-// time 8, name offset 4 with the counted flag in its top bit, as parallel arrays) followed by
-// all names back to back; a name's end is the next name's offset. Children are one array of
-// node pointers. The listing worker publishes each block once, when its listing is done; a
-// removal publishes a copy without the item. Replaced blocks stay in the arena until the tree
-// is freed, so readers take snapshots with one atomic load and no reference count, and a
-// snapshot stays valid as long as the tree.
+// time 8, name offset 4 with the counted and removed flags in its top bits, as parallel arrays)
+// followed by all names back to back; a name's end is the next name's offset. Children are one
+// array of node pointers. The listing worker publishes each block once, when its listing is
+// done. Removing a file marks its entry (so deleting files one by one from a huge directory
+// costs nothing); removing a directory publishes a copy of the child array. Replaced blocks stay
+// in the arena until the tree is freed, so readers take snapshots with one atomic load and no
+// reference count, and a snapshot stays valid as long as the tree.
 // Ownership: the tree's NodeStore owns every node and block and frees them at once. Handles
 // (std::shared_ptr) share ownership of the whole tree; raw pointers taken from a node are valid
 // while any handle of its tree is held.

@@ -184,7 +184,7 @@ TEST(DirectoryNodeTest, RemoveFileTakesOffOnlyWhatWasCounted) {
   EXPECT_TRUE(t.b->Files().empty());
 }
 
-TEST(DirectoryNodeTest, SnapshotsDoNotChangeAfterwards) {
+TEST(DirectoryNodeTest, SnapshotsKeepTheirEntriesButDropRemovedFiles) {
   Chain t;
   AddFile(*t.a, "one", 1, true);
   AddFile(*t.a, "two", 2, true);
@@ -192,15 +192,50 @@ TEST(DirectoryNodeTest, SnapshotsDoNotChangeAfterwards) {
   std::span<DirectoryNode* const> dirs = t.a->Subdirectories();
   ASSERT_TRUE(t.a->RemoveFile("one"));
   ASSERT_TRUE(t.a->RemoveSubdirectory(t.b));
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0].Name, "one");
-  EXPECT_EQ(files[1].Name, "two");
-  EXPECT_EQ(files[1].SizeBytes, 2);
+  EXPECT_FALSE(t.a->RemoveFile("one"));
+  // The directory snapshot is a copy; the file snapshot sees the removal in place.
   EXPECT_EQ(dirs.size(), 1u);
+  EXPECT_TRUE(t.a->Subdirectories().empty());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].Name, "two");
   ASSERT_EQ(t.a->Files().size(), 1u);
   EXPECT_EQ(t.a->Files()[0].ToEntry(), (FileEntry{"two", 2, Timestamp{42}}));
   EXPECT_EQ(t.a->FindFile("two")->SizeBytes, 2);
   EXPECT_FALSE(t.a->FindFile("one"));
+}
+
+TEST(DirectoryNodeTest, RemovingManyFilesOfALargeDirectoryKeepsTheRestInOrder) {
+  auto root = DirectoryNode::CreateRoot("r");
+  FileBlockBuilder files;
+  for (int i = 0; i < 2000; ++i) files.Add("f" + std::to_string(i), i + 1, Timestamp{i}, true);
+  root->AddFiles(std::move(files));
+  root->Accumulate(2000 * 2001 / 2, 2000);
+  for (int i = 0; i < 2000; i += 2) ASSERT_TRUE(root->RemoveFile("f" + std::to_string(i)));
+  const FileList left = root->Files();
+  ASSERT_EQ(left.size(), 1000u);
+  EXPECT_EQ(root->TotalItems(), 1000);
+  EXPECT_EQ(root->TotalBytes(), 1000 * 1001);  // the even sizes 2, 4, ..., 2000 remain
+  size_t index = 0;
+  for (const FileEntryView& file : left) {
+    EXPECT_EQ(file.Name, "f" + std::to_string(2 * index + 1));
+    EXPECT_EQ(left[index].Name, file.Name);
+    ++index;
+  }
+  EXPECT_EQ(index, 1000u);
+}
+
+TEST(DirectoryNodeTest, ConcurrentRemovalsOfOneFileTakeItOffOnce) {
+  auto root = DirectoryNode::CreateRoot("r");
+  AddFile(*root, "x", 10, true);
+  std::atomic<int> removed{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 8; ++i) {
+    threads.emplace_back([&] { removed += root->RemoveFile("x") ? 1 : 0; });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(removed.load(), 1);
+  EXPECT_EQ(root->TotalBytes(), 0);
+  EXPECT_EQ(root->TotalItems(), 0);
 }
 
 TEST(DirectoryNodeTest, FilesKeepNamesWithAnyBytes) {
