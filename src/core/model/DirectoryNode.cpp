@@ -127,10 +127,12 @@ size_t FileList::NextPresent(size_t slot) const {
 FileEntryView FileList::At(size_t slot) const { return block_->At(slot); }
 
 FileEntryView FileList::operator[](size_t index) const {
-  // Direct while nothing was removed; otherwise counted past the removed entries.
+  // Direct while nothing was removed; otherwise counted past the removed entries (linear: walk
+  // with the iterator instead).
   if (block_->present.load(std::memory_order_acquire) == block_->count) return At(index);
   size_t slot = NextPresent(0);
-  for (; index > 0; --index) slot = NextPresent(slot + 1);
+  for (; index > 0 && slot < SlotCount(); --index) slot = NextPresent(slot + 1);
+  if (slot >= SlotCount()) throw std::out_of_range("file index past the directory's files");
   return At(slot);
 }
 

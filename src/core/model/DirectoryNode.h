@@ -34,7 +34,8 @@ class FileList {
 
   size_t size() const;
   bool empty() const { return size() == 0; }
-  // The index-th file still present.
+  // The index-th file still present: direct until a file was removed, then counted from the
+  // start, so walks should use the iterator. Throws std::out_of_range past the end.
   FileEntryView operator[](size_t index) const;
   Iterator begin() const;
   Iterator end() const;

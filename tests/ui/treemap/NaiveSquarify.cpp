@@ -100,6 +100,7 @@ void Level(DirectoryNode& node, const QRectF& rect, int32_t depth, const Scale& 
     TreemapTile item;
     item.Kind = TileKind::Directory;
     item.Name = QString::fromStdString(sub->Name());
+    item.ItemName = sub->Name();
     item.SizeBytes = sub->TotalBytes();
     item.Node = sub;
     item.Parent = &node;
@@ -108,6 +109,7 @@ void Level(DirectoryNode& node, const QRectF& rect, int32_t depth, const Scale& 
   for (const FileEntryView file : node.Files()) {
     TreemapTile item;
     item.Name = QString::fromUtf8(QByteArrayView(file.Name.data(), std::ssize(file.Name)));
+    item.ItemName = file.Name;
     item.SizeBytes = file.SizeBytes;
     item.Parent = &node;
     item.LastModified = file.LastModified;

@@ -352,3 +352,35 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SquarifyProperties, ::testing::Range(1, 121));
 
 }  // namespace
 }  // namespace tamsek
+
+namespace tamsek {
+namespace {
+
+TEST(SquarifyRemovalTest, ALayoutAfterRemovedFilesLeavesThemOutAndMatchesTheReference) {
+  test::DirectorySpec spec;
+  spec.Name = "root";
+  for (int i = 0; i < 20000; ++i) spec.Files.push_back({"f" + std::to_string(i), 1000 + i});
+  const auto root = test::BuildTree(spec);
+  for (int i = 0; i < 20000; i += 7) ASSERT_TRUE(root->RemoveFile("f" + std::to_string(i)));
+  ASSERT_TRUE(root->RemoveFile("f19998"));  // the largest
+  const QRectF bounds(0, 0, 1920, 1080);
+  const TreemapTileList tiles = Squarify::Layout(*root, bounds, bounds, 1, 4, 0);
+  EXPECT_EQ(*tiles, test::NaiveSquarify(*root, bounds, bounds, 1, 4, 0));
+  for (const TreemapTile& tile : *tiles) {
+    EXPECT_NE(tile.ItemName, "f19998");
+    EXPECT_NE(tile.ItemName, "f0");
+  }
+}
+
+TEST(SquarifyNameTest, TilesKeepTheTrueBytesOfNamesThatAreNotUtf8) {
+  const auto root = test::BuildTree(test::ParseTree("100 a\xff\n100 a\xfe"));
+  const QRectF bounds(0, 0, 200, 100);
+  const TreemapTileList tiles = Squarify::Layout(*root, bounds, bounds, 1, 4, 0);
+  ASSERT_EQ(tiles->size(), 2u);
+  EXPECT_EQ((*tiles)[0].Name, (*tiles)[1].Name);  // both show as "a\uFFFD"
+  EXPECT_NE((*tiles)[0].ItemName, (*tiles)[1].ItemName);
+  for (const TreemapTile& tile : *tiles) EXPECT_TRUE(root->FindFile(tile.ItemName));
+}
+
+}  // namespace
+}  // namespace tamsek

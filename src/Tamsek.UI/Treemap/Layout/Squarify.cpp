@@ -162,6 +162,7 @@ TreemapTile MakeTile(const Input& input, const QRectF& rect, int32_t depth) {
   } else {
     tile.Kind = input.IsDirectory ? TileKind::Directory : TileKind::File;
     tile.Name = DisplayName(input.Name);
+    tile.ItemName = input.Name;
   }
   tile.SizeBytes = input.SizeBytes;
   tile.Node = input.Node;
@@ -228,7 +229,8 @@ class LayoutRun {
   // is only counted. Sorting first and then dropping the smallest items from the end while their
   // area is below the minimum keeps exactly the items whose area reaches it, so the filter runs
   // first and only the kept items, at most as many as fit in the rect, are sorted. A directory's
-  // total is read once, atomically; the file snapshot is immutable and may be read twice.
+  // total is read once, atomically. The file snapshot is walked twice, in order: a file removed
+  // meanwhile only drops out of the second walk.
   Aggregated CollectChildren(DirectoryNode& node, std::span<DirectoryNode* const> subdirectories,
                              const FileList& files, const QRectF& rect, int64_t extra_bytes) {
     kept_.clear();
@@ -238,8 +240,7 @@ class LayoutRun {
       directory_sizes_.push_back(subdirectory->TotalBytes());
       total += directory_sizes_.back();
     }
-    const size_t file_count = files.size();
-    for (size_t i = 0; i < file_count; ++i) total += files[i].SizeBytes;
+    for (const FileEntryView& file : files) total += file.SizeBytes;
 
     // Without any bytes nothing is counted off: every item stays, for equal slivers.
     const bool keep_all = total == 0;
@@ -261,8 +262,7 @@ class LayoutRun {
       input.Node = subdirectories[i];
       input.Parent = &node;
     }
-    for (size_t i = 0; i < file_count; ++i) {
-      const FileEntryView file = files[i];
+    for (const FileEntryView& file : files) {
       if (!keeps(file.SizeBytes)) continue;
       Input& input = kept_.emplace_back();
       input.Name = file.Name;

@@ -32,7 +32,10 @@ TreemapMorph::TreemapMorph(TileRectMap from_rects, TreemapTileList target)
 TileIdentity TreemapMorph::IdentityOf(const TreemapTile& tile) {
   if (tile.Kind == TileKind::Directory && tile.Node != nullptr) return {tile.Node, nullptr, {}};
   if (tile.Kind == TileKind::Aggregation) return {nullptr, tile.Parent, AggregateName()};
-  return {nullptr, tile.Parent, tile.Name};
+  if (tile.ItemName.empty()) return {nullptr, tile.Parent, tile.Name};
+  // The true bytes, one character each: names that are not UTF-8 stay apart.
+  return {nullptr, tile.Parent,
+          QString::fromLatin1(tile.ItemName.data(), static_cast<qsizetype>(tile.ItemName.size()))};
 }
 
 double TreemapMorph::Ease(double x) {

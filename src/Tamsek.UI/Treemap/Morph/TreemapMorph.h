@@ -10,7 +10,8 @@
 namespace tamsek {
 
 // What matches a tile across two layouts: a directory by its node, wherever its tile moved;
-// an aggregate tile by its parent; any other tile by its parent and its name (ordinal).
+// an aggregate tile by its parent; any other tile by its parent and its name (ordinal, on the
+// name's true bytes).
 // A node identity never equals a pair.
 struct TileIdentity {
   const DirectoryNode* Node = nullptr;

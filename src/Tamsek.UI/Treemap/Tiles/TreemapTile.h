@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "model/DirectoryNode.h"
@@ -22,6 +23,9 @@ struct TreemapTile {
   int32_t Depth = 0;
   // Display form of the item's name; empty for an aggregate tile.
   QString Name;
+  // The item's true name, as the tree holds it (bytes that need not be UTF-8); empty for
+  // aggregate and free-space tiles. What finds the item again: Name is only for showing.
+  std::string_view ItemName;
   int64_t SizeBytes = 0;
   TileKind Kind = TileKind::File;
   // The directory itself, for Directory tiles only.
@@ -37,9 +41,10 @@ struct TreemapTile {
   friend bool operator==(const TreemapTile& a, const TreemapTile& b) {
     return a.Bounds.x() == b.Bounds.x() && a.Bounds.y() == b.Bounds.y() &&
            a.Bounds.width() == b.Bounds.width() && a.Bounds.height() == b.Bounds.height() &&
-           a.Depth == b.Depth && a.Name == b.Name && a.SizeBytes == b.SizeBytes &&
-           a.Kind == b.Kind && a.Node == b.Node && a.AggregatedItemCount == b.AggregatedItemCount &&
-           a.Parent == b.Parent && a.LastModified == b.LastModified;
+           a.Depth == b.Depth && a.Name == b.Name && a.ItemName == b.ItemName &&
+           a.SizeBytes == b.SizeBytes && a.Kind == b.Kind && a.Node == b.Node &&
+           a.AggregatedItemCount == b.AggregatedItemCount && a.Parent == b.Parent &&
+           a.LastModified == b.LastModified;
   }
 };
 
