@@ -26,16 +26,21 @@ QCoro::Task<> AsyncRelayCommand::Run() {
   // touching it then.
   const QPointer<AsyncRelayCommand> self(this);
   busy_ = true;
-  RaiseCanExecuteChangedSignal();
   std::exception_ptr failure;
+  // A throwing CanExecuteChanged handler must not leave the command busy for good either.
   try {
+    RaiseCanExecuteChangedSignal();
     co_await operation_();
   } catch (...) {
     failure = std::current_exception();
   }
   if (self) {
     busy_ = false;
-    RaiseCanExecuteChangedSignal();
+    try {
+      RaiseCanExecuteChangedSignal();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
   }
   if (failure) CrashLogger::LogFatal(kUnhandledFailureContext, failure);
 }

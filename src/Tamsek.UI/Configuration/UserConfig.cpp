@@ -49,7 +49,8 @@ QString UserConfig::DefaultConfigPath() { return AppPaths::SettingsFilePath(); }
 
 UserConfig UserConfig::Load(const QString& path) {
   try {
-    if (path.isEmpty() || !QFileInfo::exists(path)) return Default();
+    // Only a regular file is read: opening a fifo or a device would freeze start-up.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return Default();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return Default();
     const QByteArray bytes = file.readAll();

@@ -1,5 +1,7 @@
 #include "ViewModels/PropertiesViewModel.h"
 
+#include <QRegularExpression>
+
 #include <QLocale>
 #include <QStringList>
 #include <array>
@@ -95,7 +97,15 @@ QString PropertiesViewModel::ItemCountFormatted() const {
 
 QString PropertiesViewModel::LastModifiedFormatted() const {
   if (!last_modified_) return QString::fromUtf16(kMissingValue);
-  return QLocale().toString(last_modified_->toLocalTime(), QLocale::ShortFormat);
+  // The culture's short date and short time; some cultures' short time carries seconds, which
+  // this text leaves out.
+  const QLocale locale;
+  QString time_format = locale.timeFormat(QLocale::ShortFormat);
+  static const QRegularExpression seconds(QStringLiteral("[:.]ss?|ss?[:.]?"));
+  time_format.remove(seconds);
+  const QDateTime local = last_modified_->toLocalTime();
+  return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         locale.toString(local.time(), time_format.trimmed());
 }
 
 QString PropertiesViewModel::AttributesFormatted() const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
@@ -28,6 +30,14 @@ std::string Nested(int depth) {
 }
 
 class SettingsLoadTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST(SettingsLoadSpecialFileTest, AFifoInPlaceOfTheFileGivesTheDefaultsWithoutWaiting) {
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const QString path = temporary.filePath(QStringLiteral("settings.json"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  EXPECT_EQ(UserConfig::Load(path), UserConfig::Default());  // no writer: opening would block
+}
 
 TEST_P(SettingsLoadTest, ReadsTheFileStrictly) {
   QTemporaryDir temporary;

@@ -9,6 +9,8 @@
 #include "CrashLogFixture.h"
 #include "Diagnostics/CrashLogger.h"
 
+#include <unistd.h>
+
 namespace tamsek::testing {
 namespace {
 
@@ -51,6 +53,21 @@ int Recurse(int depth) {
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
   return Recurse(depth + 1) + frame[0];
+}
+
+TEST_F(CrashLoggerHooksTest, AClosedStandardErrorLosesOnlyTheEcho) {
+  EXPECT_EXIT(
+      {
+        int ends[2];
+        if (pipe(ends) != 0) std::_Exit(3);
+        close(ends[0]);
+        dup2(ends[1], STDERR_FILENO);
+        CrashLogger::LogFatal("Test.ClosedPipe",
+                              std::make_exception_ptr(std::runtime_error("not fatal")));
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_NE(ReadLog().find("] Test.ClosedPipe"), std::string::npos);
 }
 
 TEST_F(CrashLoggerHooksTest, SegmentationFaultIsRecordedAndStillKillsTheProcess) {

@@ -185,6 +185,23 @@ TEST_F(AsyncRelayCommandTest, FailureEndsTheBusyStateAndGoesOn) {
   EXPECT_TRUE(log.contains(QStringLiteral("operation could not start")));
 }
 
+TEST_F(AsyncRelayCommandTest, AThrowingChangeHandlerDoesNotLeaveItBusy) {
+  AsyncRelayCommand command([this] { return EndAtOnce(&started_); });
+  bool thrown = false;
+  QObject::connect(&command, &CommandBase::CanExecuteChanged, [&] {
+    if (!thrown) {
+      thrown = true;
+      throw std::runtime_error("handler failed");
+    }
+  });
+  command.Execute();
+  EXPECT_FALSE(command.IsBusy());
+  EXPECT_TRUE(command.CanExecute());
+  command.Execute();
+  EXPECT_EQ(started_, 1);  // the first run stopped at the handler, the second ran
+  EXPECT_TRUE(LogText().contains(QStringLiteral("handler failed")));
+}
+
 TEST_F(AsyncRelayCommandTest, CommandDestroyedWhileWaitingIsNotTouchedAtTheEnd) {
   auto command =
       std::make_unique<AsyncRelayCommand>([this] { return WaitForGate(&gate_, &started_); });

@@ -67,6 +67,16 @@ TEST_F(PropertiesTextTest, LastModifiedIsShownInLocalTimeWithoutSeconds) {
   EXPECT_FALSE(text.contains(QStringLiteral(":30")));
 }
 
+TEST_F(PropertiesTextTest, LastModifiedHasNoSecondsWhereTheShortTimeHasThem) {
+  const QLocale saved;
+  QLocale::setDefault(QLocale::c());  // its short time is HH:mm:ss
+  const QDateTime local(QDate(2024, 1, 2), QTime(15, 4, 30));
+  const PropertiesViewModel model("f", "/f", 0, false, std::nullopt, local, std::nullopt);
+  const QString text = model.LastModifiedFormatted();
+  QLocale::setDefault(saved);
+  EXPECT_TRUE(text.endsWith(QStringLiteral("15:04"))) << text.toStdString();
+}
+
 struct AttributeCase {
   std::optional<uint32_t> attributes;
   const char* expected;
