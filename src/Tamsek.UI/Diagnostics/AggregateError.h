@@ -3,7 +3,7 @@
 #include <exception>
 #include <vector>
 
-#include "Diagnostics/TracedError.h"
+#include "util/TracedError.h"
 
 namespace tamsek {
 

@@ -24,7 +24,7 @@
 #include "Diagnostics/AggregateError.h"
 #include "Diagnostics/FatalSignalHandler.h"
 #include "Diagnostics/RoundTripTime.h"
-#include "Diagnostics/TracedError.h"
+#include "util/TracedError.h"
 #include "Diagnostics/TypeNames.h"
 #include "platform/PlatformShellException.h"
 

@@ -4,6 +4,6 @@ namespace tamsek {
 
 PlatformShellException::PlatformShellException(const std::string& message,
                                                std::exception_ptr underlying_error)
-    : std::runtime_error(message), underlying_error_(std::move(underlying_error)) {}
+    : TracedError(message), underlying_error_(std::move(underlying_error)) {}
 
 }  // namespace tamsek

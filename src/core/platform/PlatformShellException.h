@@ -4,11 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "util/TracedError.h"
+
 namespace tamsek {
 
 // The one error of shell and delete operations: a message worded for the user, shown unchanged,
 // and the platform's failure behind it, if any, kept for diagnosis.
-class PlatformShellException final : public std::runtime_error {
+class PlatformShellException final : public TracedError {
  public:
   PlatformShellException(const std::string& message, std::exception_ptr underlying_error);
 

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "util/TracedError.h"
+
 namespace tamsek {
 
 // A plan file that cannot be opened or read; the message names the file and the system's reason.
-class PlanReadError : public std::runtime_error {
+class PlanReadError : public TracedError {
  public:
-  using std::runtime_error::runtime_error;
+  using TracedError::TracedError;
 };
 
 // Reads a plan file line by line as UTF-8 text: UTF-8 unless a byte-order mark names UTF-16

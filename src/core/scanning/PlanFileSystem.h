@@ -16,13 +16,14 @@
 #include "scanning/IFileSystem.h"
 #include "scanning/PlanFileReader.h"
 #include "util/Paths.h"
+#include "util/TracedError.h"
 
 namespace tamsek {
 
 // A plan that breaks the plan-file format; the message names the line and is meant for the user.
-class PlanFormatError : public std::runtime_error {
+class PlanFormatError : public TracedError {
  public:
-  using std::runtime_error::runtime_error;
+  using TracedError::TracedError;
 };
 
 // Plan paths compare ordinally without regard to case (ASCII letters fold to upper case).

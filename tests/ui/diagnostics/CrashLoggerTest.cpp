@@ -10,7 +10,7 @@
 
 #include "CrashLogFixture.h"
 #include "Diagnostics/AggregateError.h"
-#include "Diagnostics/TracedError.h"
+#include "util/TracedError.h"
 #include "platform/PlatformShellException.h"
 
 namespace tamsek::testing {
@@ -216,9 +216,12 @@ TEST(CrashLoggerBlockTest, AggregateWritesMembersButNotItsOwnNestedFailure) {
 TEST(CrashLoggerBlockTest, PlatformShellExceptionWritesItsUnderlyingError) {
   const std::exception_ptr failure =
       Thrown(PlatformShellException("Couldn't delete 'x'", Thrown(std::runtime_error("EIO"))));
-  EXPECT_EQ(Block(failure),
-            "tamsek::PlatformShellException: Couldn't delete 'x'\n--- inner ---\n"
-            "  std::runtime_error: EIO\n");
+  // The core's own errors carry the stack where they were made.
+  const std::string block = Block(failure);
+  EXPECT_THAT(block, HasSubstr("\n   at "));
+  EXPECT_THAT(BlockWithoutFrames(failure),
+              ElementsAre("tamsek::PlatformShellException: Couldn't delete 'x'", "--- inner ---",
+                          "  std::runtime_error: EIO"));
 }
 
 TEST(CrashLoggerBlockTest, StackTraceLinesAreSplitAtLineFeedsAndIndented) {

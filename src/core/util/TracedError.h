@@ -7,9 +7,9 @@
 
 namespace tamsek {
 
-// Base of the program's own error types: it keeps the call stack of the place where the error
-// was made, which the crash log writes below the message. Capturing costs one unwind of return
-// addresses; symbols are looked up only when the trace is read.
+// Base of the program's own error types that can reach the crash log: it keeps the call stack of
+// the place where the error was made, written below the message. Capturing costs one unwind of
+// return addresses; symbols are looked up only when the trace is read.
 class TracedError : public std::runtime_error {
  public:
   explicit TracedError(const std::string& message);
