@@ -1,5 +1,7 @@
 #include "ViewModels/SettingsViewModel.h"
 
+#include "Diagnostics/CrashLogger.h"
+
 #include <QLocale>
 #include <QPointer>
 #include <algorithm>
@@ -191,9 +193,22 @@ void SettingsViewModel::Commit(UserConfig settings) {
   save_(settings_);
 }
 
+namespace {
+
+// Awaits a task nobody else waits for, so that its failure reaches the crash log as an
+// unobserved one instead of vanishing. The task itself is let go: it frees itself when it ends.
+QCoro::Task<> ObserveUnawaited(QCoro::Task<> task) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    CrashLogger::ReportUnobserved(std::current_exception());
+  }
+}
+
+}  // namespace
+
 void SettingsViewModel::ReportWithoutWaiting(const char16_t* title, const QString& message) const {
-  // The task is let go: a QCoro task that nobody holds frees itself when it ends.
-  if (show_error_) show_error_(QString::fromUtf16(title), message);
+  if (show_error_) ObserveUnawaited(show_error_(QString::fromUtf16(title), message));
 }
 
 }  // namespace tamsek

@@ -21,9 +21,14 @@ namespace tamsek {
 struct BreadcrumbSegment {
   std::string Name;
   DirectoryNode* Node = nullptr;
+  // Keeps the node's tree alive as long as a bar may still show the segment.
+  std::shared_ptr<const DirectoryNode> Tree;
 
   QString DisplayName() const { return DisplayText(Name); }
-  friend bool operator==(const BreadcrumbSegment&, const BreadcrumbSegment&) = default;
+  // By name and node; the handle is not part of what a segment is.
+  friend bool operator==(const BreadcrumbSegment& a, const BreadcrumbSegment& b) {
+    return a.Name == b.Name && a.Node == b.Node;
+  }
 };
 
 // What the treemap control and the breadcrumb bar show. The main view model sets every value;

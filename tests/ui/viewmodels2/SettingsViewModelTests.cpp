@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <QCoroTask>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include "Diagnostics/CrashLogger.h"
 
 #include <coroutine>
 #include <memory>
@@ -249,6 +252,30 @@ TEST_F(SettingsViewModelTest, FailedThemeApplyKeepsTheOldChoiceAndReportsWithout
   const auto silent = Make(WithTheme(u"Dark"));
   silent->SetSelectedTheme(kThemes[1]);
   EXPECT_EQ(silent->SelectedTheme(), kThemes[0]);
+}
+
+QCoro::Task<> FailingDialog(QString, QString) {
+  throw std::runtime_error("dialog failed");
+  co_return;
+}
+
+TEST_F(SettingsViewModelTest, AFailingErrorDialogReachesTheCrashLogAsUnobserved) {
+  QTemporaryDir log_dir;
+  ASSERT_TRUE(log_dir.isValid());
+  const QString previous_log = CrashLogger::LogPath();
+  CrashLogger::SetLogPath(log_dir.filePath(QStringLiteral("crash.log")));
+  show_error_ = [](QString title, QString message) {
+    return FailingDialog(std::move(title), std::move(message));
+  };
+  theme_error_ = QStringLiteral("bad colour");
+  const auto model = Make(WithTheme(u"Dark"));
+  model->SetSelectedTheme(kThemes[1]);
+  QFile log(CrashLogger::LogPath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  CrashLogger::SetLogPath(previous_log);
+  EXPECT_TRUE(text.contains(QStringLiteral("] TaskScheduler.UnobservedTaskException")));
+  EXPECT_TRUE(text.contains(QStringLiteral("dialog failed")));
 }
 
 TEST_F(SettingsViewModelTest, ChoosingADensityAppliesAndSavesItsName) {
