@@ -24,9 +24,9 @@
 #include "Diagnostics/AggregateError.h"
 #include "Diagnostics/FatalSignalHandler.h"
 #include "Diagnostics/RoundTripTime.h"
-#include "util/TracedError.h"
 #include "Diagnostics/TypeNames.h"
 #include "platform/PlatformShellException.h"
+#include "util/TracedError.h"
 
 namespace tamsek {
 namespace {

@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{1126, "1.1 KB"}, FormatCase{1075, "1.0 KB"},
         // Exact halves round away from zero: 1.25 KB, 1.75 KB, 1.25 MB; 1.999 KB carries.
         FormatCase{1280, "1.3 KB"}, FormatCase{1792, "1.8 KB"}, FormatCase{1'310'720, "1.3 MB"},
-        FormatCase{2047, "2.0 KB"}, FormatCase{1'048'473, "1023.9 KB"},
-        FormatCase{-5, "-5.0 B"}, FormatCase{-2048, "-2048.0 B"},
+        FormatCase{2047, "2.0 KB"}, FormatCase{1'048'473, "1023.9 KB"}, FormatCase{-5, "-5.0 B"},
+        FormatCase{-2048, "-2048.0 B"},
         FormatCase{std::numeric_limits<int64_t>::min(), "-9223372036854775808.0 B"}));
 
 TEST_F(ByteFormatterTest, UsesTheConfiguredDecimalSeparator) {

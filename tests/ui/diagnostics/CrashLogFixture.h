@@ -47,7 +47,8 @@ class CrashLogTest : public ::testing::Test {
 MATCHER_P(IsRecordHeaderFor, context, "") {
   const std::vector<std::string>& lines = arg;
   const std::string rule(40, '=');
-  const std::string time = R"(\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{7}[+-][0-9]{2}:[0-9]{2}\] )";
+  const std::string time =
+      R"(\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{7}[+-][0-9]{2}:[0-9]{2}\] )";
   return lines.size() >= 3 && lines[0] == rule && lines[2] == rule &&
          ::testing::Matches(::testing::MatchesRegex(time + std::string(context)))(lines[1]);
 }

@@ -10,8 +10,8 @@
 
 #include "CrashLogFixture.h"
 #include "Diagnostics/AggregateError.h"
-#include "util/TracedError.h"
 #include "platform/PlatformShellException.h"
+#include "util/TracedError.h"
 
 namespace tamsek::testing {
 

@@ -32,13 +32,14 @@ TEST_F(TreemapViewModelTest, BreadcrumbsRunFromTheScanRootToTheCurrentRoot) {
   EXPECT_TRUE(vm_.BreadcrumbSegments().empty());
 
   vm_.SetCurrentRoot(Wrap(tree_.Root()));
-  EXPECT_EQ(vm_.BreadcrumbSegments(), (std::vector<BreadcrumbSegment>{{"C:\\", &tree_.Root(), {}}}));
+  EXPECT_EQ(vm_.BreadcrumbSegments(),
+            (std::vector<BreadcrumbSegment>{{"C:\\", &tree_.Root(), {}}}));
 
   vm_.SetCurrentRoot(Wrap(tree_.At("Users/a")));
-  EXPECT_EQ(
-      vm_.BreadcrumbSegments(),
-      (std::vector<BreadcrumbSegment>{
-          {"C:\\", &tree_.Root(), {}}, {"Users", tree_.Find("Users"), {}}, {"a", tree_.Find("Users/a"), {}}}));
+  EXPECT_EQ(vm_.BreadcrumbSegments(),
+            (std::vector<BreadcrumbSegment>{{"C:\\", &tree_.Root(), {}},
+                                            {"Users", tree_.Find("Users"), {}},
+                                            {"a", tree_.Find("Users/a"), {}}}));
 }
 
 TEST_F(TreemapViewModelTest, NewRootRenewsBreadcrumbsAndClearsTheHighlight) {

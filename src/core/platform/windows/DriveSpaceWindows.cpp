@@ -2,8 +2,8 @@
 
 #include "platform/DriveSpace.h"
 #include "platform/PathSafety.h"
-#include "util/Utf16Text.h"
 #include "platform/WindowsPathRules.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 

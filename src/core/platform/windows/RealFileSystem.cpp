@@ -5,9 +5,9 @@
 #include <exception>
 
 #include "platform/FileStatResolver.h"
-#include "util/Utf16Text.h"
 #include "platform/WindowsListingRules.h"
 #include "platform/windows/Win32File.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "util/Utf16Text.h"
 #include "platform/WindowsListingRules.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 

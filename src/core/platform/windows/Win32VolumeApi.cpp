@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "util/Utf16Text.h"
 #include "platform/WindowsMediaKindResolver.h"
 #include "platform/WindowsMountEnumerator.h"
 #include "platform/windows/Win32ErrorText.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 

@@ -1,9 +1,9 @@
 #include <windows.h>
 #include <winioctl.h>
 
-#include "util/Utf16Text.h"
 #include "platform/WindowsMediaKindResolver.h"
 #include "platform/windows/Win32File.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 

@@ -17,11 +17,11 @@
 #include "platform/MountEnumeratorFactory.h"
 #include "platform/PlatformShellException.h"
 #include "platform/PlatformShellFactory.h"
-#include "util/Utf16Text.h"
 #include "platform/WindowsMediaKindResolver.h"
 #include "platform/WindowsMountEnumerator.h"
 #include "platform/windows/Win32VolumeApi.h"
 #include "platform/windows/WindowsPlatformShell.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {

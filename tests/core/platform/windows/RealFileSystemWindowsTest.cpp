@@ -12,10 +12,10 @@
 #include "WindowsTempTree.h"
 #include "platform/FileStatResolver.h"
 #include "platform/RealFileSystem.h"
-#include "util/Utf16Text.h"
 #include "platform/VolumeIdResolver.h"
 #include "platform/WindowsListingRules.h"
 #include "platform/windows/Win32File.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {

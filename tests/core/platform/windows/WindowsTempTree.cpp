@@ -5,8 +5,8 @@
 #include <atomic>
 #include <string>
 
-#include "util/Utf16Text.h"
 #include "platform/windows/Win32File.h"
+#include "util/Utf16Text.h"
 
 namespace tamsek::testing {
 
