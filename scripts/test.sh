@@ -17,5 +17,7 @@ if [[ "${1:-}" != "--no-cross" ]] && command -v x86_64-w64-mingw32-g++-posix >/d
   cmake --preset windows
   cmake --build --preset windows -j "$jobs"
   # The tests boot their own Wine prefix in build/windows/wineprefix and stop its server after.
-  ctest --preset windows -j "$jobs" --timeout 600
+  # A Wine process now and then hangs at its very end on a freshly booted prefix (the program's
+  # tests have all passed by then): such a run is stopped after its timeout and repeated.
+  ctest --preset windows -j "$jobs" --repeat after-timeout:3
 fi
