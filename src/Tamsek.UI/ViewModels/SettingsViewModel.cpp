@@ -197,7 +197,8 @@ namespace {
 
 // Awaits a task nobody else waits for, so that its failure reaches the crash log as an
 // unobserved one instead of vanishing. The task itself is let go: it frees itself when it ends.
-QCoro::Task<> ObserveUnawaited(QCoro::Task<> task) {
+// No UBSan instrumentation here: clang 14 cannot emit it for a coroutine that catches.
+__attribute__((no_sanitize("undefined"))) QCoro::Task<> ObserveUnawaited(QCoro::Task<> task) {
   try {
     co_await std::move(task);
   } catch (...) {
