@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "util/AsciiCase.h"
+
 namespace tamsek {
 
 int32_t ScanOptions::DefaultWorkerCount() {
@@ -23,10 +25,7 @@ std::shared_ptr<const std::vector<std::string>> ScanOptions::NoExcludedPaths() {
 
 bool ScanOptions::ExcludedMountPathComparer(std::string_view a, std::string_view b) {
 #ifdef _WIN32
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
+  return AsciiEqualsIgnoreCase(a, b);
 #else
   return a == b;
 #endif

@@ -15,29 +15,13 @@
 #include "Commands/CommandBinding.h"
 #include "Commands/RelayCommand.h"
 #include "CrashLogTest.h"
+#include "Gate.h"
 #include "TestTree.h"
 
 namespace tamsek {
 namespace {
 
-// Something an operation waits for until the test opens it; opening resumes the waiting
-// operation at once, on the test's thread.
-class Gate {
- public:
-  // What `co_await` takes (by value): it parks the waiting coroutine in the gate.
-  struct Awaiter {
-    Gate* gate;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) noexcept { gate->waiting_ = waiting; }
-    void await_resume() const noexcept {}
-  };
-
-  Awaiter Wait() { return Awaiter{this}; }
-  void Open() { std::exchange(waiting_, nullptr).resume(); }
-
- private:
-  std::coroutine_handle<> waiting_;
-};
+using testing::Gate;
 
 QCoro::Task<> WaitForGate(Gate* gate, int* started) {
   ++*started;

@@ -16,6 +16,7 @@
 #include "QStringPrinter.h"
 #include "ViewModels/SettingsViewModel.h"
 #include "viewmodels/EnglishLocale.h"
+#include "viewmodels/Gate.h"
 #include "viewmodels/PropertyRecorder.h"
 
 namespace tamsek {
@@ -23,31 +24,14 @@ namespace {
 
 using testing::PropertyRecorder;
 
-// A step that an operation waits at until the test resumes it, on the test's thread.
-class Hold {
- public:
-  // QCoro takes what is awaited by value, so the awaiter only points back at the hold.
-  struct Step {
-    Hold* hold;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) noexcept { hold->waiting_ = waiting; }
-    void await_resume() const noexcept {}
-  };
+using testing::Gate;
 
-  Step Wait() { return Step{this}; }
-  bool IsWaiting() const { return static_cast<bool>(waiting_); }
-  void Resume() { std::exchange(waiting_, nullptr).resume(); }
-
- private:
-  std::coroutine_handle<> waiting_;
-};
-
-QCoro::Task<std::optional<QString>> Answer(Hold* hold, std::optional<QString> path) {
+QCoro::Task<std::optional<QString>> Answer(Gate* hold, std::optional<QString> path) {
   if (hold != nullptr) co_await hold->Wait();
   co_return path;
 }
 
-QCoro::Task<> Record(Hold* hold, QStringList* shown, QString title, QString message) {
+QCoro::Task<> Record(Gate* hold, QStringList* shown, QString title, QString message) {
   shown->append(title + QStringLiteral(": ") + message);
   if (hold != nullptr) co_await hold->Wait();
 }
@@ -75,7 +59,7 @@ UserConfig WithTheme(const char16_t* name) {
 class SettingsViewModelTest : public testing::EnglishLocaleTest {
  protected:
   ~SettingsViewModelTest() override {
-    if (error_hold_.IsWaiting()) error_hold_.Resume();
+    if (error_hold_.IsWaiting()) error_hold_.Open();
   }
 
   std::unique_ptr<SettingsViewModel> Make(UserConfig config = {},
@@ -94,7 +78,7 @@ class SettingsViewModelTest : public testing::EnglishLocaleTest {
   std::optional<QString> theme_error_;
   std::vector<UserConfig> saved_;
   QStringList errors_;
-  Hold error_hold_;
+  Gate error_hold_;
   SettingsViewModel::ShowError show_error_ = [this](QString title, QString message) {
     return Record(&error_hold_, &errors_, std::move(title), std::move(message));
   };
@@ -104,8 +88,8 @@ class SettingsViewModelTest : public testing::EnglishLocaleTest {
     densities_.push_back(preset);
     return density_error_;
   };
-  Hold pick_hold_;
-  Hold* pick_waits_at_ = nullptr;
+  Gate pick_hold_;
+  Gate* pick_waits_at_ = nullptr;
   std::optional<QString> picked_ = QStringLiteral("/home/u/Ocean.axaml");
   SettingsViewModel::PickThemeFile pick_theme_file_ = [this] {
     return Answer(pick_waits_at_, picked_);
@@ -444,14 +428,14 @@ TEST_F(SettingsViewModelTest, ImportWaitsForThePickerWhileTheCommandIsDisabled) 
   model->ImportThemeCommand().Execute();  // dropped while the first runs
   EXPECT_TRUE(imported_.isEmpty());
 
-  pick_hold_.Resume();
+  pick_hold_.Open();
   EXPECT_EQ(imported_.size(), 1);
   EXPECT_TRUE(model->ImportThemeCommand().CanExecute());
 
   // The dialog closed while the picker was open: the answer finds no model and does nothing.
   model->ImportThemeCommand().Execute();
   model.reset();
-  pick_hold_.Resume();
+  pick_hold_.Open();
   EXPECT_EQ(imported_.size(), 1);
 }
 

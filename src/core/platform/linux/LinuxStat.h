@@ -25,6 +25,11 @@ inline int64_t DeviceOf(const struct statx& sx) {
   return static_cast<int64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
 }
 
+// "." and "..", which a directory listing leaves out.
+inline bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Access refusals are absorbed as such; every other system error is an I/O error.
 inline FileSystemError::Kind ErrorKindOf(int error) {
   return error == EACCES || error == EPERM ? FileSystemError::Kind::AccessDenied

@@ -139,10 +139,6 @@ NameChunk& FirstChunk() {
   return chunk;
 }
 
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // Reads a whole directory and asks every entry's status, in chunks that go to the helpers once
 // the directory proves very large, so that reading the names and asking for their status overlap.
 class DirectoryReader {
@@ -161,7 +157,7 @@ class DirectoryReader {
         std::memcpy(&length, record + kDirentLengthOffset, sizeof length);
         offset += length;
         const char* name = record + kDirentNameOffset;
-        if (!IsDotOrDotDot(name)) {
+        if (!linux_stat::IsDotOrDotDot(name)) {
           Add(static_cast<unsigned char>(record[kDirentTypeOffset]), name,
               strnlen(name, length - kDirentNameOffset));
         }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/LinuxStat.h"
 #include "platform/linux/OwnedFd.h"
 #include "util/Paths.h"
 
@@ -21,10 +22,6 @@ constexpr int kOpenDirectory = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 [[noreturn]] void Fail(int error, const std::string& path) {
   throw std::system_error(error, std::generic_category(), "Cannot remove '" + path + "'");
-}
-
-bool IsDotOrDotDot(const char* name) {
-  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 // The names in a directory with whether each is a directory itself (not a link to one).
@@ -40,7 +37,7 @@ std::vector<std::pair<std::string, bool>> ListEntries(int directory, const std::
   std::vector<std::pair<std::string, bool>> entries;
   errno = 0;
   while (const dirent* entry = readdir(stream)) {
-    if (IsDotOrDotDot(entry->d_name)) continue;
+    if (linux_stat::IsDotOrDotDot(entry->d_name)) continue;
     bool is_directory = entry->d_type == DT_DIR;
     if (entry->d_type == DT_UNKNOWN) {
       struct stat info {};
