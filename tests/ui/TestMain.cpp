@@ -1,10 +1,11 @@
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 
-// Widgets need an application object; tests run on the offscreen platform.
+// The logic's tests need a GUI application (fonts, clipboard, palettes) but no widgets; they run
+// on the offscreen platform.
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

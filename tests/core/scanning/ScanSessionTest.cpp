@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "FakeFileSystem.h"
+#include "support/FakeFileSystem.h"
 
 namespace tamsek {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "AsNobody.h"
+#include "support/AsNobody.h"
 #include "Configuration/UserConfigJson.h"
 
 namespace tamsek {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Treemap/Layout/Squarify.h"
-#include "treemap/TestTree.h"
+#include "support/ui/TreeSpec.h"
 
 namespace tamsek {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "treemap/NaiveSquarify.h"
-#include "treemap/TestTree.h"
+#include "support/ui/TreeSpec.h"
 
 namespace tamsek {
 namespace {

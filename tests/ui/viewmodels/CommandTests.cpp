@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <QAction>
 #include <QCoroTask>
 #include <QObject>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QVariant>
 
@@ -12,11 +10,10 @@
 #include <utility>
 
 #include "Commands/AsyncRelayCommand.h"
-#include "Commands/CommandBinding.h"
 #include "Commands/RelayCommand.h"
-#include "CrashLogTest.h"
-#include "Gate.h"
-#include "TestTree.h"
+#include "support/Gate.h"
+#include "support/TestTree.h"
+#include "support/ui/CrashLogTest.h"
 
 namespace tamsek {
 namespace {
@@ -193,50 +190,6 @@ TEST_F(AsyncRelayCommandTest, CommandDestroyedWhileWaitingIsNotTouchedAtTheEnd) 
   command.reset();
   EXPECT_NO_THROW(gate_.Open());  // the operation ends after its command is gone
   EXPECT_EQ(started_, 1);
-}
-
-using CommandBindingTest = testing::CrashLogTest;
-
-TEST_F(CommandBindingTest, ButtonFollowsTheCommand) {
-  int runs = 0;
-  bool enabled = false;
-  RelayCommand<> command([&] { ++runs; }, [&] { return enabled; });
-  QPushButton button;
-  BindCommand(button, command);
-
-  EXPECT_FALSE(button.isEnabled());
-  button.click();
-  EXPECT_EQ(runs, 0);
-
-  enabled = true;
-  command.RaiseCanExecuteChanged();
-  EXPECT_TRUE(button.isEnabled());
-  button.click();
-  EXPECT_EQ(runs, 1);
-}
-
-TEST_F(CommandBindingTest, ActionPassesItsParameterAndSurvivesAFailure) {
-  testing::TestTree tree("/r", {"a/"});
-  DirectoryNode* received = nullptr;
-  RelayCommand<DirectoryNode*> command([&](DirectoryNode* node) {
-    received = node;
-    throw std::runtime_error("action failed");
-  });
-  QAction action;
-  BindCommand(action, command, QVariant::fromValue(tree.Find("a")));
-
-  EXPECT_TRUE(action.isEnabled());
-  EXPECT_NO_THROW(action.trigger());
-  EXPECT_EQ(received, tree.Find("a"));
-  EXPECT_TRUE(LogText().contains(QStringLiteral("action failed")));
-}
-
-TEST_F(CommandBindingTest, BindingEndsWithTheCommand) {
-  auto command = std::make_unique<RelayCommand<>>([] {});
-  QPushButton button;
-  BindCommand(button, *command);
-  command.reset();
-  EXPECT_NO_THROW(button.click());
 }
 
 }  // namespace

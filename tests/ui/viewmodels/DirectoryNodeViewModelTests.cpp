@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "EnglishLocale.h"
-#include "PropertyRecorder.h"
-#include "TestTree.h"
+#include "support/ui/EnglishLocale.h"
+#include "support/ui/PropertyRecorder.h"
+#include "support/TestTree.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/ListRowViewModel.h"
 

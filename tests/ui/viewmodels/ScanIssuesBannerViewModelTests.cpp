@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "CrashLogTest.h"
-#include "PropertyRecorder.h"
+#include "support/ui/CrashLogTest.h"
+#include "support/ui/PropertyRecorder.h"
 #include "ViewModels/ScanIssuesBannerViewModel.h"
 
 namespace tamsek {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "EnglishLocale.h"
-#include "PropertyRecorder.h"
+#include "support/ui/EnglishLocale.h"
+#include "support/ui/PropertyRecorder.h"
 #include "ViewModels/ScanProgressViewModel.h"
 
 namespace tamsek {

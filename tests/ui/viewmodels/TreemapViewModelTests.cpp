@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "PropertyRecorder.h"
-#include "TestTree.h"
+#include "support/ui/PropertyRecorder.h"
+#include "support/TestTree.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/TreemapViewModel.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "PropertyRecorder.h"
+#include "support/ui/PropertyRecorder.h"
 #include "ViewModels/ViewModelBase.h"
 
 namespace tamsek {

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "QStringPrinter.h"
+#include "support/ui/QStringPrinter.h"
 #include "ViewModels/SettingsViewModel.h"
-#include "viewmodels/EnglishLocale.h"
-#include "viewmodels/Gate.h"
-#include "viewmodels/PropertyRecorder.h"
+#include "support/ui/EnglishLocale.h"
+#include "support/Gate.h"
+#include "support/ui/PropertyRecorder.h"
 
 namespace tamsek {
 namespace {

@@ -1,4 +1,4 @@
-#include "Commands/CommandBinding.h"
+#include "Controls/CommandBinding.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "treemap/TestTree.h"
+#include "support/ui/TreeSpec.h"
 
 #include <QByteArray>
 #include <algorithm>

@@ -16,12 +16,12 @@
 #include <optional>
 #include <string>
 
-#include "QStringPrinter.h"
+#include "support/ui/QStringPrinter.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/PropertiesViewModel.h"
 #include "ViewModels/PropertiesViewModelEntry.h"
-#include "viewmodels/EnglishLocale.h"
-#include "viewmodels/TestTree.h"
+#include "support/ui/EnglishLocale.h"
+#include "support/TestTree.h"
 
 namespace tamsek {
 namespace {

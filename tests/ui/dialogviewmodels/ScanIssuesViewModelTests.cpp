@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "QStringPrinter.h"
+#include "support/ui/QStringPrinter.h"
 #include "ViewModels/ScanIssuesViewModel.h"
-#include "viewmodels/EnglishLocale.h"
+#include "support/ui/EnglishLocale.h"
 
 namespace tamsek {
 namespace {
