@@ -18,7 +18,7 @@ QString DirectoryNodeViewModel::TotalBytesFormatted() const {
 }
 
 void DirectoryNodeViewModel::SetIsExpanded(bool expanded) {
-  SetField(is_expanded_, expanded, QStringLiteral("IsExpanded"));
+  SetField(is_expanded_, expanded, Property::kIsExpanded);
 }
 
 const DirectoryNodeViewModelList& DirectoryNodeViewModel::Children() {
@@ -80,17 +80,17 @@ int32_t DirectoryNodeViewModel::EntryCount() const {
 void DirectoryNodeViewModel::Refresh() {
   if (children_ && children_->size() != node_->Subdirectories().size()) {
     children_ = MakeChildren();
-    OnPropertyChanged(QStringLiteral("Children"));
+    OnPropertyChanged(Property::kChildren);
   }
-  OnPropertyChanged(QStringLiteral("TotalBytes"));
-  OnPropertyChanged(QStringLiteral("TotalItems"));
-  OnPropertyChanged(QStringLiteral("TotalBytesFormatted"));
-  OnPropertyChanged(QStringLiteral("HasIssues"));
-  OnPropertyChanged(QStringLiteral("State"));
+  OnPropertyChanged(Property::kTotalBytes);
+  OnPropertyChanged(Property::kTotalItems);
+  OnPropertyChanged(Property::kTotalBytesFormatted);
+  OnPropertyChanged(Property::kHasIssues);
+  OnPropertyChanged(Property::kState);
   const int32_t entries = EntryCount();
   if (entries != announced_entry_count_) {
     announced_entry_count_ = entries;
-    OnPropertyChanged(QStringLiteral("ListRows"));
+    OnPropertyChanged(Property::kListRows);
   }
 }
 

@@ -20,9 +20,7 @@ using DirectoryNodeViewModelList = std::vector<std::shared_ptr<DirectoryNodeView
 
 // The tree pane's wrapper of one directory node, made only when the user brings the directory
 // into view. It copies no totals: every figure is read from the node when asked for, and
-// Refresh re-announces them after the tree changed. Notified names: "TotalBytes",
-// "TotalItems", "TotalBytesFormatted", "HasIssues", "State", "IsExpanded", "Children" and
-// "ListRows".
+// Refresh re-announces them after the tree changed.
 //
 // The wrapper holds a handle of the scanned tree, so it and the nodes it hands out stay valid as
 // long as it lives (in a parent's children, the selection, the history or the treemap). All
@@ -31,6 +29,18 @@ class DirectoryNodeViewModel final : public ViewModelBase, public ISelectableIte
   Q_OBJECT
 
  public:
+  // The names PropertyChanged carries.
+  struct Property {
+    static inline const QString kTotalBytes = QStringLiteral("TotalBytes");
+    static inline const QString kTotalItems = QStringLiteral("TotalItems");
+    static inline const QString kTotalBytesFormatted = QStringLiteral("TotalBytesFormatted");
+    static inline const QString kHasIssues = QStringLiteral("HasIssues");
+    static inline const QString kState = QStringLiteral("State");
+    static inline const QString kIsExpanded = QStringLiteral("IsExpanded");
+    static inline const QString kChildren = QStringLiteral("Children");
+    static inline const QString kListRows = QStringLiteral("ListRows");
+  };
+
   explicit DirectoryNodeViewModel(DirectoryNode& node);
 
   DirectoryNode& Node() const { return *node_; }

@@ -50,7 +50,7 @@ void ScanIssuesBannerViewModel::NotifyProgress(const ScanProgress& progress) {
   // one is not announced again.
   State hidden = State::Hidden;
   if (!state_.compare_exchange_strong(hidden, State::Shown)) return;
-  OnPropertyChanged(QStringLiteral("IsVisible"));
+  OnPropertyChanged(Property::kIsVisible);
 }
 
 void ScanIssuesBannerViewModel::Reset() { Leave(State::Hidden); }
@@ -58,7 +58,7 @@ void ScanIssuesBannerViewModel::Reset() { Leave(State::Hidden); }
 void ScanIssuesBannerViewModel::Dismiss() { Leave(State::Dismissed); }
 
 void ScanIssuesBannerViewModel::Leave(State state) {
-  if (state_.exchange(state) == State::Shown) OnPropertyChanged(QStringLiteral("IsVisible"));
+  if (state_.exchange(state) == State::Shown) OnPropertyChanged(Property::kIsVisible);
 }
 
 QCoro::Task<> ScanIssuesBannerViewModel::RelaunchElevatedAsync() {

@@ -20,8 +20,7 @@ namespace tamsek {
 
 // The warning banner under the toolbar: it shows once a scan was refused access for lack of
 // rights, unless the process already runs elevated or the user dismissed it during this scan,
-// and offers a relaunch with administrator rights where the shell can do one. Notified name:
-// "IsVisible".
+// and offers a relaunch with administrator rights where the shell can do one.
 //
 // NotifyProgress runs on the pool thread that publishes progress, Reset and the commands on the
 // UI thread: the banner's state (hidden, shown, dismissed) is one atomic value.
@@ -29,6 +28,11 @@ class ScanIssuesBannerViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
+  // The names PropertyChanged carries.
+  struct Property {
+    static inline const QString kIsVisible = QStringLiteral("IsVisible");
+  };
+
   using RootPathProvider = std::function<std::optional<std::string>()>;
 
   static constexpr char16_t kRelaunchMessage[] =

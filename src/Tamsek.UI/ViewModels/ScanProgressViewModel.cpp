@@ -49,9 +49,9 @@ std::optional<int64_t> ScanProgressViewModel::ExpectedTotalBytes() const {
 }
 
 void ScanProgressViewModel::SetExpectedTotalBytes(std::optional<int64_t> bytes) {
-  if (!Set(&Values::expected_total_bytes, bytes, QStringLiteral("ExpectedTotalBytes"))) return;
-  OnPropertyChanged(QStringLiteral("Progress"));
-  OnPropertyChanged(QStringLiteral("HasProgress"));
+  if (!Set(&Values::expected_total_bytes, bytes, Property::kExpectedTotalBytes)) return;
+  OnPropertyChanged(Property::kProgress);
+  OnPropertyChanged(Property::kHasProgress);
 }
 
 std::optional<int64_t> ScanProgressViewModel::DriveFreeBytes() const {
@@ -83,18 +83,18 @@ double ScanProgressViewModel::Progress() const {
 }
 
 void ScanProgressViewModel::SetTotalBytes(int64_t bytes) {
-  if (Set(&Values::total_bytes, bytes, QStringLiteral("TotalBytes"))) {
-    OnPropertyChanged(QStringLiteral("Progress"));
+  if (Set(&Values::total_bytes, bytes, Property::kTotalBytes)) {
+    OnPropertyChanged(Property::kProgress);
   }
 }
 
 void ScanProgressViewModel::NotifyProgress(const ScanProgress& progress) {
   SetTotalBytes(progress.TotalBytes);
-  Set(&Values::total_items, progress.TotalItems, QStringLiteral("TotalItems"));
+  Set(&Values::total_items, progress.TotalItems, Property::kTotalItems);
   Set(&Values::is_scanning, progress.WorkersBusy > 0 || progress.DirectoriesPending > 0,
-      QStringLiteral("IsScanning"));
-  Set(&Values::issue_count, progress.IssueCount, QStringLiteral("IssueCount"));
-  Set(&Values::status_text, MakeStatusText(), QStringLiteral("StatusText"));
+      Property::kIsScanning);
+  Set(&Values::issue_count, progress.IssueCount, Property::kIssueCount);
+  Set(&Values::status_text, MakeStatusText(), Property::kStatusText);
 }
 
 QString ScanProgressViewModel::MakeStatusText() const {
@@ -120,7 +120,7 @@ QString ScanProgressViewModel::MakeStatusText() const {
 }
 
 void ScanProgressViewModel::NotifyCompleted() {
-  Set(&Values::is_scanning, false, QStringLiteral("IsScanning"));
+  Set(&Values::is_scanning, false, Property::kIsScanning);
   const int64_t total = TotalBytes();
   const auto expected = ExpectedTotalBytes();
   if (expected && total > 0 && total < *expected) SetExpectedTotalBytes(total);
@@ -128,10 +128,10 @@ void ScanProgressViewModel::NotifyCompleted() {
 
 void ScanProgressViewModel::NotifyIdle() {
   SetTotalBytes(0);
-  Set<int64_t>(&Values::total_items, 0, QStringLiteral("TotalItems"));
-  Set(&Values::is_scanning, false, QStringLiteral("IsScanning"));
-  Set<int32_t>(&Values::issue_count, 0, QStringLiteral("IssueCount"));
-  Set(&Values::status_text, QString::fromUtf16(kIdleText), QStringLiteral("StatusText"));
+  Set<int64_t>(&Values::total_items, 0, Property::kTotalItems);
+  Set(&Values::is_scanning, false, Property::kIsScanning);
+  Set<int32_t>(&Values::issue_count, 0, Property::kIssueCount);
+  Set(&Values::status_text, QString::fromUtf16(kIdleText), Property::kStatusText);
 }
 
 }  // namespace tamsek

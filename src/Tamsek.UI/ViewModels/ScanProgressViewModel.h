@@ -11,8 +11,7 @@
 namespace tamsek {
 
 // The status bar: one status line, the scan's totals, whether it runs, and the progress bar's
-// fraction. Notified names: "StatusText", "TotalBytes", "TotalItems", "IssueCount",
-// "IsScanning", "ExpectedTotalBytes", "HasProgress" and "Progress".
+// fraction.
 //
 // NotifyProgress runs on the pool thread that publishes a scan's progress, while the UI thread
 // reads the properties and the main view model sets the drive figures: the values sit behind
@@ -22,6 +21,18 @@ class ScanProgressViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
+  // The names PropertyChanged carries.
+  struct Property {
+    static inline const QString kStatusText = QStringLiteral("StatusText");
+    static inline const QString kTotalBytes = QStringLiteral("TotalBytes");
+    static inline const QString kTotalItems = QStringLiteral("TotalItems");
+    static inline const QString kIssueCount = QStringLiteral("IssueCount");
+    static inline const QString kIsScanning = QStringLiteral("IsScanning");
+    static inline const QString kExpectedTotalBytes = QStringLiteral("ExpectedTotalBytes");
+    static inline const QString kHasProgress = QStringLiteral("HasProgress");
+    static inline const QString kProgress = QStringLiteral("Progress");
+  };
+
   static constexpr char16_t kIdleText[] = u"Idle";
 
   ScanProgressViewModel() = default;

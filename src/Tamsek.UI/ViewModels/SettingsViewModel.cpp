@@ -70,7 +70,7 @@ SettingsViewModel::SettingsViewModel(UserConfig settings, QList<ThemeInfo> theme
 
 void SettingsViewModel::SetThemes(QList<ThemeInfo> themes) {
   themes_ = std::move(themes);
-  OnPropertyChanged(QStringLiteral("Themes"));
+  OnPropertyChanged(Property::kThemes);
 }
 
 void SettingsViewModel::SetSelectedTheme(const std::optional<ThemeInfo>& requested) {
@@ -79,7 +79,7 @@ void SettingsViewModel::SetSelectedTheme(const std::optional<ThemeInfo>& request
   const ThemeInfo theme = *requested;
   if (selected_theme_ && selected_theme_->Name == theme.Name) return;
   if (const std::optional<QString> error = apply_theme_(theme.Name)) {
-    OnPropertyChanged(QStringLiteral("SelectedTheme"));
+    OnPropertyChanged(Property::kSelectedTheme);
     ReportWithoutWaiting(kApplyThemeFailedTitle, *error);
     return;
   }
@@ -88,7 +88,7 @@ void SettingsViewModel::SetSelectedTheme(const std::optional<ThemeInfo>& request
 
 void SettingsViewModel::SelectAppliedTheme(const ThemeInfo& theme) {
   selected_theme_ = theme;
-  OnPropertyChanged(QStringLiteral("SelectedTheme"));
+  OnPropertyChanged(Property::kSelectedTheme);
   UserConfig next = settings_;
   next.ThemeName = theme.Name;
   Commit(std::move(next));
@@ -99,33 +99,33 @@ void SettingsViewModel::SetSelectedDensity(DensityPreset preset) {
   const std::optional<QString> error =
       apply_density_ ? apply_density_(preset) : std::optional<QString>();
   if (error) {
-    OnPropertyChanged(QStringLiteral("SelectedDensity"));
+    OnPropertyChanged(Property::kSelectedDensity);
     ReportWithoutWaiting(kApplyDensityFailedTitle, *error);
     return;
   }
   selected_density_ = preset;
-  OnPropertyChanged(QStringLiteral("SelectedDensity"));
+  OnPropertyChanged(Property::kSelectedDensity);
   UserConfig next = settings_;
   next.DensityPreset = DensityPresetName(preset);
   Commit(std::move(next));
 }
 
 void SettingsViewModel::SetWorkerCountText(const QString& text) {
-  if (!SetField(worker_count_text_, text, QStringLiteral("WorkerCountText"))) return;
+  if (!SetField(worker_count_text_, text, Property::kWorkerCountText)) return;
   UserConfig next = settings_;
   next.WorkerCountOverride = ReadWorkerCount(worker_count_text_);
   Commit(std::move(next));
 }
 
 void SettingsViewModel::SetFollowSymlinks(bool value) {
-  if (!SetField(follow_symlinks_, value, QStringLiteral("FollowSymlinks"))) return;
+  if (!SetField(follow_symlinks_, value, Property::kFollowSymlinks)) return;
   UserConfig next = settings_;
   next.FollowSymlinks = value;
   Commit(std::move(next));
 }
 
 void SettingsViewModel::SetCrossFilesystemBoundaries(bool value) {
-  if (!SetField(cross_filesystem_boundaries_, value, QStringLiteral("CrossFilesystemBoundaries"))) {
+  if (!SetField(cross_filesystem_boundaries_, value, Property::kCrossFilesystemBoundaries)) {
     return;
   }
   UserConfig next = settings_;

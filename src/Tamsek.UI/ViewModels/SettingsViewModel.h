@@ -17,13 +17,22 @@ namespace tamsek {
 // The live model of the settings dialog. Every change is applied and saved at once through the
 // operations its owner hands in; a failed apply keeps the old choice in effect, announces it
 // again (so a bound list shows it) and reports the error without waiting for the report.
-//
-// Notified names: "Themes", "SelectedTheme", "SelectedDensity", "WorkerCountText",
-// "FollowSymlinks" and "CrossFilesystemBoundaries". UI thread only.
+// UI thread only.
 class SettingsViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
+  // The names PropertyChanged carries.
+  struct Property {
+    static inline const QString kThemes = QStringLiteral("Themes");
+    static inline const QString kSelectedTheme = QStringLiteral("SelectedTheme");
+    static inline const QString kSelectedDensity = QStringLiteral("SelectedDensity");
+    static inline const QString kWorkerCountText = QStringLiteral("WorkerCountText");
+    static inline const QString kFollowSymlinks = QStringLiteral("FollowSymlinks");
+    static inline const QString kCrossFilesystemBoundaries =
+        QStringLiteral("CrossFilesystemBoundaries");
+  };
+
   // Applies the theme of that name; none on success, otherwise the text to show.
   using ApplyTheme = std::function<std::optional<QString>(const QString& theme_name)>;
   // Applies a density preset; none on success, otherwise the text to show.

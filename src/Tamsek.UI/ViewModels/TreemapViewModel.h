@@ -32,13 +32,21 @@ struct BreadcrumbSegment {
 };
 
 // What the treemap control and the breadcrumb bar show. The main view model sets every value;
-// this holds no scan logic. Notified names: "CurrentRoot", "HighlightedNode", "ScanGeneration",
-// "FreeSpaceBytes", "DriveTotalBytes" and "BreadcrumbSegments". All setters run on the UI
-// thread.
+// this holds no scan logic. All setters run on the UI thread.
 class TreemapViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
+  // The names PropertyChanged carries.
+  struct Property {
+    static inline const QString kCurrentRoot = QStringLiteral("CurrentRoot");
+    static inline const QString kHighlightedNode = QStringLiteral("HighlightedNode");
+    static inline const QString kScanGeneration = QStringLiteral("ScanGeneration");
+    static inline const QString kFreeSpaceBytes = QStringLiteral("FreeSpaceBytes");
+    static inline const QString kDriveTotalBytes = QStringLiteral("DriveTotalBytes");
+    static inline const QString kBreadcrumbSegments = QStringLiteral("BreadcrumbSegments");
+  };
+
   using DrillAction = std::function<void(DirectoryNode*)>;
 
   // `drill` is what drilling into a directory does (the main view model selects it).

@@ -6,6 +6,18 @@
 
 namespace tamsek {
 
+// Each view model names the properties it notifies once, in a nested `Property` struct, and the
+// view model, its views and its tests all use those constants, never a repeated string:
+//
+//   class TreemapViewModel final : public ViewModelBase {
+//    public:
+//     struct Property {
+//       static inline const QString kCurrentRoot = QStringLiteral("CurrentRoot");
+//     };
+//     ...  SetField(current_root_, root, Property::kCurrentRoot);
+//   };
+//   // a view:  if (name == TreemapViewModel::Property::kCurrentRoot) ...
+//
 // Change notification for every view model: PropertyChanged carries the changed property's name.
 //
 // Views connect to it with the default (automatic) connection type, so a change raised on a pool

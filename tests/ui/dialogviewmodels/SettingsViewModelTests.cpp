@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "support/ui/QStringPrinter.h"
 #include "ViewModels/SettingsViewModel.h"
-#include "support/ui/EnglishLocale.h"
 #include "support/Gate.h"
+#include "support/ui/EnglishLocale.h"
 #include "support/ui/PropertyRecorder.h"
+#include "support/ui/QStringPrinter.h"
 
 namespace tamsek {
 namespace {
@@ -194,7 +194,7 @@ TEST_F(SettingsViewModelTest, ChoosingAThemeAppliesAndSavesIt) {
   model->SetSelectedTheme(kThemes[2]);
 
   EXPECT_EQ(applied_, QStringList{QStringLiteral("SolarizedDark")});
-  EXPECT_EQ(recorder.Names(), QStringList{QStringLiteral("SelectedTheme")});
+  EXPECT_EQ(recorder.Names(), QStringList{SettingsViewModel::Property::kSelectedTheme});
   EXPECT_EQ(model->SelectedTheme(), kThemes[2]);
   ASSERT_EQ(saved_.size(), 1U);
   EXPECT_EQ(saved_[0].ThemeName, QStringLiteral("SolarizedDark"));
@@ -225,7 +225,7 @@ TEST_F(SettingsViewModelTest, FailedThemeApplyKeepsTheOldChoiceAndReportsWithout
 
   EXPECT_TRUE(error_hold_.IsWaiting());
   EXPECT_EQ(model->SelectedTheme(), kThemes[0]);
-  EXPECT_EQ(recorder.Names(), QStringList{QStringLiteral("SelectedTheme")});
+  EXPECT_EQ(recorder.Names(), QStringList{SettingsViewModel::Property::kSelectedTheme});
   EXPECT_EQ(
       errors_,
       QStringList{QStringLiteral("Couldn't apply theme: Couldn't load theme 'Light': bad colour")});
@@ -271,14 +271,14 @@ TEST_F(SettingsViewModelTest, ChoosingADensityAppliesAndSavesItsName) {
   model->SetSelectedDensity(DensityPreset::Compact);
   EXPECT_EQ(densities_, std::vector{DensityPreset::Compact});
   EXPECT_EQ(model->SelectedDensity(), DensityPreset::Compact);
-  EXPECT_EQ(recorder.Take(), QStringList{QStringLiteral("SelectedDensity")});
+  EXPECT_EQ(recorder.Take(), QStringList{SettingsViewModel::Property::kSelectedDensity});
   ASSERT_EQ(saved_.size(), 1U);
   EXPECT_EQ(saved_[0].DensityPreset, QStringLiteral("Compact"));
 
   density_error_ = QStringLiteral("no resources");
   model->SetSelectedDensity(DensityPreset::Spacious);
   EXPECT_EQ(model->SelectedDensity(), DensityPreset::Compact);
-  EXPECT_EQ(recorder.Take(), QStringList{QStringLiteral("SelectedDensity")});
+  EXPECT_EQ(recorder.Take(), QStringList{SettingsViewModel::Property::kSelectedDensity});
   EXPECT_EQ(errors_, QStringList{QStringLiteral("Couldn't apply density: no resources")});
   EXPECT_EQ(saved_.size(), 1U);
 }
@@ -306,7 +306,7 @@ TEST_P(WorkerCountTextTest, EveryChangedTextSavesTheOverrideItReadsAs) {
   const auto model = Make(config);
   PropertyRecorder recorder(*model);
   model->SetWorkerCountText(QString::fromUtf8(GetParam().text));
-  EXPECT_EQ(recorder.Names(), QStringList{QStringLiteral("WorkerCountText")});
+  EXPECT_EQ(recorder.Names(), QStringList{SettingsViewModel::Property::kWorkerCountText});
   ASSERT_EQ(saved_.size(), 1U);
   EXPECT_EQ(saved_[0].WorkerCountOverride, GetParam().expected);
   EXPECT_EQ(model->Settings().WorkerCountOverride, GetParam().expected);
@@ -337,8 +337,9 @@ TEST_F(SettingsViewModelTest, ScanSwitchesSaveOnlyWhenChanged) {
 
   model->SetFollowSymlinks(true);
   model->SetCrossFilesystemBoundaries(false);
-  EXPECT_EQ(recorder.Names(), (QStringList{QStringLiteral("FollowSymlinks"),
-                                           QStringLiteral("CrossFilesystemBoundaries")}));
+  EXPECT_EQ(recorder.Names(),
+            (QStringList{SettingsViewModel::Property::kFollowSymlinks,
+                         SettingsViewModel::Property::kCrossFilesystemBoundaries}));
   ASSERT_EQ(saved_.size(), 2U);
   EXPECT_TRUE(saved_[0].FollowSymlinks);
   EXPECT_TRUE(saved_[0].CrossFilesystemBoundaries);
@@ -353,8 +354,8 @@ TEST_F(SettingsViewModelTest, ImportingANewThemeReloadsTheListAndSelectsIt) {
 
   EXPECT_EQ(imported_, QStringList{QStringLiteral("/home/u/Ocean.axaml")});
   EXPECT_EQ(model->Themes(), *reloaded_);
-  EXPECT_EQ(recorder.Names(),
-            (QStringList{QStringLiteral("Themes"), QStringLiteral("SelectedTheme")}));
+  EXPECT_EQ(recorder.Names(), (QStringList{SettingsViewModel::Property::kThemes,
+                                           SettingsViewModel::Property::kSelectedTheme}));
   EXPECT_EQ(applied_, QStringList{QStringLiteral("Ocean")});
   EXPECT_EQ(model->SelectedTheme(), UserTheme(QStringLiteral("Ocean")));
   ASSERT_EQ(saved_.size(), 1U);
@@ -374,8 +375,8 @@ TEST_F(SettingsViewModelTest, ImportReplacingTheThemeInUseAppliesTheNewFile) {
 
   EXPECT_EQ(applied_, QStringList{QStringLiteral("Ocean")});
   EXPECT_EQ(model->SelectedTheme(), replaced);
-  EXPECT_EQ(recorder.Names(),
-            (QStringList{QStringLiteral("Themes"), QStringLiteral("SelectedTheme")}));
+  EXPECT_EQ(recorder.Names(), (QStringList{SettingsViewModel::Property::kThemes,
+                                           SettingsViewModel::Property::kSelectedTheme}));
   ASSERT_EQ(saved_.size(), 1U);
   EXPECT_EQ(saved_[0].ThemeName, QStringLiteral("Ocean"));
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "support/ui/EnglishLocale.h"
-#include "support/ui/PropertyRecorder.h"
-#include "support/TestTree.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/ListRowViewModel.h"
+#include "support/TestTree.h"
+#include "support/ui/EnglishLocale.h"
+#include "support/ui/PropertyRecorder.h"
 
 namespace tamsek {
 namespace {
@@ -18,9 +18,10 @@ namespace {
 using testing::PropertyRecorder;
 using testing::TestTree;
 
-const QStringList kFigures = {QStringLiteral("TotalBytes"), QStringLiteral("TotalItems"),
-                              QStringLiteral("TotalBytesFormatted"), QStringLiteral("HasIssues"),
-                              QStringLiteral("State")};
+const QStringList kFigures = {
+    DirectoryNodeViewModel::Property::kTotalBytes, DirectoryNodeViewModel::Property::kTotalItems,
+    DirectoryNodeViewModel::Property::kTotalBytesFormatted,
+    DirectoryNodeViewModel::Property::kHasIssues, DirectoryNodeViewModel::Property::kState};
 
 // "name size items percent d|f [!]" per row, for comparing whole lists at once.
 std::vector<std::string> Describe(const ListRowList& rows) {
@@ -160,12 +161,12 @@ TEST_F(DirectoryNodeViewModelTest, RefreshAnnouncesFiguresAndListRowsOnlyWhenEnt
   PropertyRecorder recorder(root);
 
   root.Refresh();
-  EXPECT_EQ(recorder.Take(), kFigures + QStringList{QStringLiteral("ListRows")});
+  EXPECT_EQ(recorder.Take(), kFigures + QStringList{DirectoryNodeViewModel::Property::kListRows});
   root.Refresh();
   EXPECT_EQ(recorder.Take(), kFigures);
   tree.Add("g=2");
   root.Refresh();
-  EXPECT_EQ(recorder.Take(), kFigures + QStringList{QStringLiteral("ListRows")});
+  EXPECT_EQ(recorder.Take(), kFigures + QStringList{DirectoryNodeViewModel::Property::kListRows});
 }
 
 TEST_F(DirectoryNodeViewModelTest, EmptyDirectoryStillAnnouncesListRowsOnce) {
@@ -177,7 +178,7 @@ TEST_F(DirectoryNodeViewModelTest, EmptyDirectoryStillAnnouncesListRowsOnce) {
   EXPECT_TRUE(root.ListRows().empty());
   root.Refresh();
   root.Refresh();
-  EXPECT_EQ(recorder.Names().count(QStringLiteral("ListRows")), 1);
+  EXPECT_EQ(recorder.Names().count(DirectoryNodeViewModel::Property::kListRows), 1);
 }
 
 TEST_F(DirectoryNodeViewModelTest, NewSubdirectoryRebuildsTheChildren) {
@@ -191,8 +192,8 @@ TEST_F(DirectoryNodeViewModelTest, NewSubdirectoryRebuildsTheChildren) {
   tree.Add("c/");
   root.Refresh();
 
-  EXPECT_EQ(recorder.Take(), QStringList{QStringLiteral("Children")} + kFigures +
-                                 QStringList{QStringLiteral("ListRows")});
+  EXPECT_EQ(recorder.Take(), QStringList{DirectoryNodeViewModel::Property::kChildren} + kFigures +
+                                 QStringList{DirectoryNodeViewModel::Property::kListRows});
   EXPECT_EQ(Names(root.Children()), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_NE(root.Children()[0], old_a);
   EXPECT_FALSE(root.Children()[0]->IsExpanded());  // expansion goes with the old wrappers
@@ -221,12 +222,12 @@ TEST_F(DirectoryNodeViewModelTest, RefreshTreeBranchDescendsOnlyIntoMadeChildren
   PropertyRecorder at_a(*a);
 
   root.RefreshTreeBranch();
-  EXPECT_EQ(at_a.Take(), kFigures + QStringList{QStringLiteral("ListRows")});
+  EXPECT_EQ(at_a.Take(), kFigures + QStringList{DirectoryNodeViewModel::Property::kListRows});
 
   const auto b = a->Children()[0];  // b's children are never read
   PropertyRecorder at_b(*b);
   root.RefreshTreeBranch();
-  EXPECT_EQ(at_b.Take(), kFigures + QStringList{QStringLiteral("ListRows")});
+  EXPECT_EQ(at_b.Take(), kFigures + QStringList{DirectoryNodeViewModel::Property::kListRows});
   EXPECT_EQ(at_a.Take(), kFigures);
 }
 
@@ -238,8 +239,8 @@ TEST_F(DirectoryNodeViewModelTest, IsExpandedNotifiesOnChange) {
   root.SetIsExpanded(true);
   root.SetIsExpanded(true);
   root.SetIsExpanded(false);
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("IsExpanded"), QStringLiteral("IsExpanded")}));
+  EXPECT_EQ(recorder.Take(), QStringList({DirectoryNodeViewModel::Property::kIsExpanded,
+                                          DirectoryNodeViewModel::Property::kIsExpanded}));
 }
 
 TEST_F(DirectoryNodeViewModelTest, WrapperKeepsItsTreeAlive) {

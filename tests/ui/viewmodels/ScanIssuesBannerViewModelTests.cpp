@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "ViewModels/ScanIssuesBannerViewModel.h"
 #include "support/ui/CrashLogTest.h"
 #include "support/ui/PropertyRecorder.h"
-#include "ViewModels/ScanIssuesBannerViewModel.h"
 
 namespace tamsek {
 namespace {
@@ -104,7 +104,7 @@ TEST_F(ScanIssuesBannerViewModelTest, ShowsOnceForPermissionDeniedRecords) {
   EXPECT_FALSE(banner->IsVisible());
   for (int i = 0; i < 3; ++i) banner->NotifyProgress(kDenied);
   EXPECT_TRUE(banner->IsVisible());
-  EXPECT_EQ(recorder.Take(), QStringList{QStringLiteral("IsVisible")});
+  EXPECT_EQ(recorder.Take(), QStringList{ScanIssuesBannerViewModel::Property::kIsVisible});
 }
 
 TEST_F(ScanIssuesBannerViewModelTest, DismissedStaysHiddenUntilReset) {
@@ -116,7 +116,7 @@ TEST_F(ScanIssuesBannerViewModelTest, DismissedStaysHiddenUntilReset) {
   banner->NotifyProgress(kDenied);
   EXPECT_FALSE(banner->IsVisible());
   EXPECT_TRUE(banner->Dismissed());
-  EXPECT_EQ(recorder.Take(), QStringList{QStringLiteral("IsVisible")});
+  EXPECT_EQ(recorder.Take(), QStringList{ScanIssuesBannerViewModel::Property::kIsVisible});
 
   banner->Reset();  // was hidden: nothing to announce
   EXPECT_TRUE(recorder.Names().isEmpty());
@@ -125,8 +125,8 @@ TEST_F(ScanIssuesBannerViewModelTest, DismissedStaysHiddenUntilReset) {
   EXPECT_TRUE(banner->IsVisible());
   banner->Reset();
   EXPECT_FALSE(banner->IsVisible());
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("IsVisible"), QStringLiteral("IsVisible")}));
+  EXPECT_EQ(recorder.Take(), QStringList({ScanIssuesBannerViewModel::Property::kIsVisible,
+                                          ScanIssuesBannerViewModel::Property::kIsVisible}));
 }
 
 TEST_F(ScanIssuesBannerViewModelTest, ElevatedProcessNeverShowsIt) {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
+#include "ViewModels/ScanProgressViewModel.h"
 #include "support/ui/EnglishLocale.h"
 #include "support/ui/PropertyRecorder.h"
-#include "ViewModels/ScanProgressViewModel.h"
 
 namespace tamsek {
 namespace {
@@ -76,10 +76,12 @@ TEST_F(ScanProgressViewModelTest, NotifyProgressRaisesChangedNamesInOrder) {
   PropertyRecorder recorder(vm);
 
   vm.NotifyProgress(Record(100, 2, 1, 1, 1));
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("TotalBytes"), QStringLiteral("Progress"),
-                         QStringLiteral("TotalItems"), QStringLiteral("IsScanning"),
-                         QStringLiteral("IssueCount"), QStringLiteral("StatusText")}));
+  EXPECT_EQ(recorder.Take(), QStringList({ScanProgressViewModel::Property::kTotalBytes,
+                                          ScanProgressViewModel::Property::kProgress,
+                                          ScanProgressViewModel::Property::kTotalItems,
+                                          ScanProgressViewModel::Property::kIsScanning,
+                                          ScanProgressViewModel::Property::kIssueCount,
+                                          ScanProgressViewModel::Property::kStatusText}));
   vm.NotifyProgress(Record(100, 2, 1, 1, 1));
   EXPECT_TRUE(recorder.Take().isEmpty());
   EXPECT_TRUE(vm.IsScanning());
@@ -89,9 +91,9 @@ TEST_F(ScanProgressViewModelTest, ProgressIsCappedAndNeedsAPositiveExpectation) 
   ScanProgressViewModel vm;
   PropertyRecorder recorder(vm);
   vm.SetExpectedTotalBytes(0);
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("ExpectedTotalBytes"), QStringLiteral("Progress"),
-                         QStringLiteral("HasProgress")}));
+  EXPECT_EQ(recorder.Take(), QStringList({ScanProgressViewModel::Property::kExpectedTotalBytes,
+                                          ScanProgressViewModel::Property::kProgress,
+                                          ScanProgressViewModel::Property::kHasProgress}));
   vm.NotifyProgress(Record(400, 1, 0, 0, 0));
   EXPECT_FALSE(vm.HasProgress());
   EXPECT_EQ(vm.Progress(), 0.0);
@@ -123,7 +125,7 @@ TEST_F(ScanProgressViewModelTest, StoppedScanKeepsItsScanningTextAfterCompletion
   vm.NotifyProgress(Record(2048, 3, 4, 0, 0));  // pending directories after Stop
   PropertyRecorder recorder(vm);
   vm.NotifyCompleted();
-  EXPECT_EQ(recorder.Take(), QStringList{QStringLiteral("IsScanning")});
+  EXPECT_EQ(recorder.Take(), QStringList{ScanProgressViewModel::Property::kIsScanning});
   EXPECT_EQ(vm.StatusText(), QStringLiteral("Scanning\u2026 2.0 KB across 3 items"));
 }
 
@@ -136,10 +138,12 @@ TEST_F(ScanProgressViewModelTest, NotifyIdleResetsOnceAndKeepsTheDriveFigures) {
   PropertyRecorder recorder(vm);
 
   vm.NotifyIdle();
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("TotalBytes"), QStringLiteral("Progress"),
-                         QStringLiteral("TotalItems"), QStringLiteral("IsScanning"),
-                         QStringLiteral("IssueCount"), QStringLiteral("StatusText")}));
+  EXPECT_EQ(recorder.Take(), QStringList({ScanProgressViewModel::Property::kTotalBytes,
+                                          ScanProgressViewModel::Property::kProgress,
+                                          ScanProgressViewModel::Property::kTotalItems,
+                                          ScanProgressViewModel::Property::kIsScanning,
+                                          ScanProgressViewModel::Property::kIssueCount,
+                                          ScanProgressViewModel::Property::kStatusText}));
   vm.NotifyIdle();
   EXPECT_TRUE(recorder.Take().isEmpty());
   EXPECT_EQ(vm.StatusText(), QStringLiteral("Idle"));
@@ -163,7 +167,7 @@ TEST_F(ScanProgressViewModelTest, ProgressFromAPoolThreadReachesTheUiThread) {
   QObject receiver;
   QStringList status_seen;
   QObject::connect(&vm, &ViewModelBase::PropertyChanged, &receiver, [&](const QString& name) {
-    if (name == u"StatusText") status_seen.append(vm.StatusText());
+    if (name == ScanProgressViewModel::Property::kStatusText) status_seen.append(vm.StatusText());
   });
 
   std::thread pool([&vm] {

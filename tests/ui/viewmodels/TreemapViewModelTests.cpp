@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "support/ui/PropertyRecorder.h"
-#include "support/TestTree.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/TreemapViewModel.h"
+#include "support/TestTree.h"
+#include "support/ui/PropertyRecorder.h"
 
 namespace tamsek {
 namespace {
@@ -45,14 +45,15 @@ TEST_F(TreemapViewModelTest, BreadcrumbsRunFromTheScanRootToTheCurrentRoot) {
 TEST_F(TreemapViewModelTest, NewRootRenewsBreadcrumbsAndClearsTheHighlight) {
   PropertyRecorder recorder(vm_);
   vm_.SetCurrentRoot(Wrap(tree_.Root()));
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("CurrentRoot"), QStringLiteral("BreadcrumbSegments")}));
+  EXPECT_EQ(recorder.Take(), QStringList({TreemapViewModel::Property::kCurrentRoot,
+                                          TreemapViewModel::Property::kBreadcrumbSegments}));
 
   vm_.SetHighlightedNode(tree_.Find("Users"));
   vm_.SetCurrentRoot(Wrap(tree_.At("Users")));
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("HighlightedNode"), QStringLiteral("CurrentRoot"),
-                         QStringLiteral("BreadcrumbSegments"), QStringLiteral("HighlightedNode")}));
+  EXPECT_EQ(recorder.Take(), QStringList({TreemapViewModel::Property::kHighlightedNode,
+                                          TreemapViewModel::Property::kCurrentRoot,
+                                          TreemapViewModel::Property::kBreadcrumbSegments,
+                                          TreemapViewModel::Property::kHighlightedNode}));
   EXPECT_EQ(vm_.HighlightedNode(), nullptr);
 }
 
@@ -75,9 +76,9 @@ TEST_F(TreemapViewModelTest, PlainValuesNotifyTheirOwnNameOnChange) {
   vm_.SetFreeSpaceBytes(0);
   vm_.SetDriveTotalBytes(100);
   vm_.SetHighlightedNode(nullptr);
-  EXPECT_EQ(recorder.Take(),
-            QStringList({QStringLiteral("ScanGeneration"), QStringLiteral("FreeSpaceBytes"),
-                         QStringLiteral("DriveTotalBytes")}));
+  EXPECT_EQ(recorder.Take(), QStringList({TreemapViewModel::Property::kScanGeneration,
+                                          TreemapViewModel::Property::kFreeSpaceBytes,
+                                          TreemapViewModel::Property::kDriveTotalBytes}));
   EXPECT_EQ(vm_.ScanGeneration(), 1);
   EXPECT_EQ(vm_.FreeSpaceBytes(), 0);
 }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
-#include "support/ui/PropertyRecorder.h"
 #include "ViewModels/ViewModelBase.h"
+#include "support/ui/PropertyRecorder.h"
 
 namespace tamsek {
 namespace {
@@ -18,14 +18,20 @@ using testing::PropertyRecorder;
 
 class SampleViewModel final : public ViewModelBase {
  public:
-  bool SetFlag(bool value) { return SetField(flag_, value, QStringLiteral("Flag")); }
-  bool SetCount(int64_t value) { return SetField(count_, value, QStringLiteral("Count")); }
-  bool SetLimit(std::optional<int64_t> value) {
-    return SetField(limit_, value, QStringLiteral("Limit"));
-  }
-  bool SetText(QString value) { return SetField(text_, std::move(value), QStringLiteral("Text")); }
+  struct Property {
+    static inline const QString kFlag = QStringLiteral("Flag");
+    static inline const QString kCount = QStringLiteral("Count");
+    static inline const QString kLimit = QStringLiteral("Limit");
+    static inline const QString kText = QStringLiteral("Text");
+    static inline const QString kObject = QStringLiteral("Object");
+  };
+
+  bool SetFlag(bool value) { return SetField(flag_, value, Property::kFlag); }
+  bool SetCount(int64_t value) { return SetField(count_, value, Property::kCount); }
+  bool SetLimit(std::optional<int64_t> value) { return SetField(limit_, value, Property::kLimit); }
+  bool SetText(QString value) { return SetField(text_, std::move(value), Property::kText); }
   bool SetObject(std::shared_ptr<int> value) {
-    return SetField(object_, std::move(value), QStringLiteral("Object"));
+    return SetField(object_, std::move(value), Property::kObject);
   }
   const QString& Text() const { return text_; }
   const std::optional<int64_t>& Limit() const { return limit_; }
@@ -48,7 +54,8 @@ TEST(ViewModelBaseTest, SetFieldStoresAndNotifiesOnlyOnChange) {
   EXPECT_TRUE(vm.SetCount(7));
   EXPECT_FALSE(vm.SetCount(7));
 
-  EXPECT_EQ(recorder.Take(), QStringList({QStringLiteral("Flag"), QStringLiteral("Count")}));
+  EXPECT_EQ(recorder.Take(),
+            QStringList({SampleViewModel::Property::kFlag, SampleViewModel::Property::kCount}));
 }
 
 TEST(ViewModelBaseTest, TextComparesByCharactersNotByObject) {
@@ -60,7 +67,7 @@ TEST(ViewModelBaseTest, TextComparesByCharactersNotByObject) {
   EXPECT_FALSE(vm.SetText(same));
   EXPECT_TRUE(vm.SetText(QStringLiteral("idle")));  // ordinal: case counts
   EXPECT_EQ(vm.Text(), QStringLiteral("idle"));
-  EXPECT_EQ(recorder.Names(), QStringList({QStringLiteral("Text")}));
+  EXPECT_EQ(recorder.Names(), QStringList({SampleViewModel::Property::kText}));
 }
 
 TEST(ViewModelBaseTest, OptionalNumberDistinguishesAbsentFromZero) {
@@ -101,7 +108,7 @@ TEST(ViewModelBaseTest, ChangeRaisedOnAnotherThreadIsQueuedToTheUiThread) {
   EXPECT_TRUE(received.isEmpty());
 
   QCoreApplication::processEvents();
-  EXPECT_EQ(received, QStringLiteral("Count"));
+  EXPECT_EQ(received, SampleViewModel::Property::kCount);
   EXPECT_EQ(received_on, QCoreApplication::instance()->thread());
 }
 
