@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "Text/OrdinalIgnoreCase.h"
 #include "Theming/ThemeDictionaryParser.h"
 #include "Theming/ThemeXml.h"
 
@@ -92,7 +93,7 @@ QFileInfoList UserThemeFiles(const QString& directory) {
   QFileInfoList files = dir.entryInfoList({QStringLiteral("*.axaml")},
                                           QDir::Files | QDir::Hidden | kFileNameCase, QDir::NoSort);
   std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-    const int order = a.absoluteFilePath().compare(b.absoluteFilePath(), Qt::CaseInsensitive);
+    const int order = CompareOrdinalIgnoreCase(a.absoluteFilePath(), b.absoluteFilePath());
     return order != 0 ? order < 0 : a.absoluteFilePath() < b.absoluteFilePath();
   });
   return files;
@@ -126,7 +127,7 @@ QStringList ThemeManager::BundledThemeResourceNames() {
     }
   }
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-    const int order = a.compare(b, Qt::CaseInsensitive);
+    const int order = CompareOrdinalIgnoreCase(a, b);
     return order != 0 ? order < 0 : a < b;
   });
   return names;
@@ -160,12 +161,12 @@ ThemeInfo ThemeManager::WithDisplayName(ThemeInfo theme) {
 
 QList<ThemeInfo> ThemeManager::EnumerateThemes() const {
   QList<ThemeInfo> themes;
-  QHash<QString, qsizetype> index_by_name;  // case-folded name -> position in themes
+  QHash<QString, qsizetype> index_by_name;  // OrdinalIgnoreCaseKey of a name -> its position
   const auto add = [&](ThemeInfo theme, bool replace) {
-    const QString folded = theme.Name.toCaseFolded();
-    const auto found = index_by_name.constFind(folded);
+    const QString key = OrdinalIgnoreCaseKey(theme.Name);
+    const auto found = index_by_name.constFind(key);
     if (found == index_by_name.constEnd()) {
-      index_by_name.insert(folded, themes.size());
+      index_by_name.insert(key, themes.size());
       themes.append(WithDisplayName(std::move(theme)));
     } else if (replace) {
       themes[found.value()] = WithDisplayName(std::move(theme));
@@ -192,7 +193,7 @@ bool ThemeManager::TryApplyTheme(const QString& name, QString* error) {
   *error = QString();
   const QList<ThemeInfo> themes = EnumerateThemes();
   const auto theme = std::find_if(themes.cbegin(), themes.cend(), [&name](const ThemeInfo& t) {
-    return t.Name.compare(name, Qt::CaseInsensitive) == 0;
+    return CompareOrdinalIgnoreCase(t.Name, name) == 0;
   });
   if (theme == themes.cend()) {
     *error = kThemeNotFound.toString().arg(name);

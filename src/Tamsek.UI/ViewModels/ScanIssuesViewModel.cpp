@@ -1,6 +1,5 @@
 #include "ViewModels/ScanIssuesViewModel.h"
 
-#include <QChar>
 #include <QLocale>
 #include <QStringList>
 #include <QStringView>
@@ -8,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "Text/OrdinalIgnoreCase.h"
 #include "ViewModels/DisplayText.h"
 
 namespace tamsek {
@@ -17,18 +17,6 @@ QString KindText(ScanIssueKind kind) {
   const std::string_view text =
       ScanIssueKindText(kind == ScanIssueKind::PermissionDenied ? kind : ScanIssueKind::IoError);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Ordinal order of the upper-cased UTF-16 units, so separators and punctuation between 'Z' and
-// 'a' ('\', '_') sort where an ordinal comparison ignoring case puts them.
-bool LessIgnoringCase(QStringView a, QStringView b) {
-  const qsizetype common = std::min(a.size(), b.size());
-  for (qsizetype i = 0; i < common; ++i) {
-    const char32_t left = QChar::toUpper(a[i].unicode());
-    const char32_t right = QChar::toUpper(b[i].unicode());
-    if (left != right) return left < right;
-  }
-  return a.size() < b.size();
 }
 
 }  // namespace
@@ -45,7 +33,7 @@ ScanIssuesViewModel::ScanIssuesViewModel(const std::vector<ScanIssue>& issues) {
   std::vector<size_t> order(issues.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
-                   [&keys](size_t a, size_t b) { return LessIgnoringCase(keys[a], keys[b]); });
+                   [&keys](size_t a, size_t b) { return LessOrdinalIgnoreCase(keys[a], keys[b]); });
   rows_.reserve(issues.size());
   for (size_t index : order) rows_.emplace_back(issues[index].Path, issues[index].Kind);
 }

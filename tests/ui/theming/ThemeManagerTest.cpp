@@ -106,6 +106,14 @@ TEST_F(ThemeManagerTest, UserFilesReplaceBuiltInsInPlaceAndFollowThem) {
   EXPECT_EQ(themes[6].DisplayName(), QStringLiteral("zeta"));
 }
 
+TEST_F(ThemeManagerTest, SortsUserFilesUpperCasedSoAnUnderscoreFollowsTheLetters) {
+  for (const QString& name : {QStringLiteral("B"), QStringLiteral("a_x"), QStringLiteral("abc")}) {
+    WriteUserTheme(name + QStringLiteral(".axaml"), u"");
+  }
+  EXPECT_EQ(ThemeNames().mid(4),
+            QStringList({QStringLiteral("abc"), QStringLiteral("a_x"), QStringLiteral("B")}));
+}
+
 TEST_F(ThemeManagerTest, TakesTheDisplayNameOnlyFromTheFirstEntryOfAWellFormedFile) {
   WriteUserTheme(QStringLiteral("myTheme.axaml"),
                  u"<x:String x:Key=\"DisplayName\">  </x:String>"
