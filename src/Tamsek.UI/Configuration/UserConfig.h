@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Theming/DensityPreset.h"
+
 namespace tamsek {
 
 // The program's whole configuration, kept in the settings file. A value record: a change is a
@@ -24,7 +26,7 @@ struct UserConfig {
   std::optional<int32_t> WorkerCountOverride = std::nullopt;  // none: the number of processors
   bool FollowSymlinks = false;
   bool CrossFilesystemBoundaries = true;
-  std::optional<QString> DensityPreset = QStringLiteral("Comfortable");  // a preset's name
+  std::optional<QString> DensityPreset = DensityPresetName(tamsek::DensityPreset::Comfortable);
   bool FreeSpaceVisible = true;
 
   static const UserConfig& Default();

@@ -33,9 +33,6 @@ std::optional<int32_t> ReadWorkerCount(const QString& text) {
   return count;
 }
 
-constexpr DensityPreset kPresets[] = {DensityPreset::Compact, DensityPreset::Comfortable,
-                                      DensityPreset::Spacious};
-
 }  // namespace
 
 SettingsViewModel::SettingsViewModel(UserConfig settings, QList<ThemeInfo> themes,
@@ -54,7 +51,7 @@ SettingsViewModel::SettingsViewModel(UserConfig settings, QList<ThemeInfo> theme
       import_theme_command_(
           [this] { return ImportThemeAsync(); },
           [can_import = pick_theme_file_ && import_theme_] { return can_import; }),
-      density_options_(std::begin(kPresets), std::end(kPresets)),
+      density_options_(std::begin(kDensityPresets), std::end(kDensityPresets)),
       selected_density_(ParseDensityPreset(settings_.DensityPreset)),
       follow_symlinks_(settings_.FollowSymlinks),
       cross_filesystem_boundaries_(settings_.CrossFilesystemBoundaries) {
@@ -163,29 +160,6 @@ QCoro::Task<> SettingsViewModel::ImportThemeAsync() {
     co_return;
   }
   SelectAppliedTheme(theme);
-}
-
-QString SettingsViewModel::DensityPresetName(DensityPreset preset) {
-  switch (preset) {
-    case DensityPreset::Compact:
-      return QStringLiteral("Compact");
-    case DensityPreset::Comfortable:
-      return QStringLiteral("Comfortable");
-    case DensityPreset::Spacious:
-      return QStringLiteral("Spacious");
-  }
-  return QString::number(static_cast<int32_t>(preset));
-}
-
-DensityPreset SettingsViewModel::ParseDensityPreset(const std::optional<QString>& text) {
-  if (!text) return DensityPreset::Comfortable;
-  const QString trimmed = text->trimmed();
-  for (DensityPreset preset : kPresets) {
-    if (SameNameIgnoringCase(trimmed, DensityPresetName(preset))) return preset;
-  }
-  bool ok = false;
-  const int number = trimmed.toInt(&ok, 10);
-  return ok ? static_cast<DensityPreset>(number) : DensityPreset::Comfortable;
 }
 
 void SettingsViewModel::Commit(UserConfig settings) {

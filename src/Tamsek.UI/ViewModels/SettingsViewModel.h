@@ -95,12 +95,6 @@ class SettingsViewModel final : public ViewModelBase {
   // it again when it replaced the theme in use). Failures of the operations are not caught.
   QCoro::Task<> ImportThemeAsync();
 
-  // The preset's name, or its number for a value outside the three.
-  static QString DensityPresetName(DensityPreset preset);
-  // A preset name (letter case ignored) or a preset's number; Comfortable for none or anything
-  // else.
-  static DensityPreset ParseDensityPreset(const std::optional<QString>& text);
-
  private:
   void Commit(UserConfig settings);
   void SelectAppliedTheme(const ThemeInfo& theme);

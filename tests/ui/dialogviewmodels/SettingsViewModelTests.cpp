@@ -154,40 +154,6 @@ TEST_F(SettingsViewModelTest, ImportNeedsBothPickerAndImporter) {
   EXPECT_EQ(reloads_, 0);
 }
 
-struct DensityCase {
-  std::optional<QString> text;
-  DensityPreset expected;
-};
-
-class DensityPresetTextTest : public ::testing::TestWithParam<DensityCase> {};
-
-TEST_P(DensityPresetTextTest, ReadsNamesIgnoringCaseAndNumbers) {
-  EXPECT_EQ(SettingsViewModel::ParseDensityPreset(GetParam().text), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DensityPresetTextTest,
-    ::testing::Values(DensityCase{QStringLiteral("spacious"), DensityPreset::Spacious},
-                      DensityCase{QStringLiteral("COMPACT"), DensityPreset::Compact},
-                      DensityCase{QStringLiteral(" Compact "), DensityPreset::Compact},
-                      DensityCase{QStringLiteral("2"), DensityPreset::Spacious},
-                      DensityCase{QStringLiteral("0"), DensityPreset::Compact},
-                      DensityCase{QStringLiteral("roomy"), DensityPreset::Comfortable},
-                      DensityCase{QString(), DensityPreset::Comfortable},
-                      DensityCase{std::nullopt, DensityPreset::Comfortable},
-                      DensityCase{QStringLiteral("7"), static_cast<DensityPreset>(7)}));
-
-TEST(DensityPresetNameTest, NamesTheThreeAndNumbersTheRest) {
-  EXPECT_EQ(SettingsViewModel::DensityPresetName(DensityPreset::Compact),
-            QStringLiteral("Compact"));
-  EXPECT_EQ(SettingsViewModel::DensityPresetName(DensityPreset::Comfortable),
-            QStringLiteral("Comfortable"));
-  EXPECT_EQ(SettingsViewModel::DensityPresetName(DensityPreset::Spacious),
-            QStringLiteral("Spacious"));
-  EXPECT_EQ(SettingsViewModel::DensityPresetName(static_cast<DensityPreset>(7)),
-            QStringLiteral("7"));
-}
-
 TEST_F(SettingsViewModelTest, ChoosingAThemeAppliesAndSavesIt) {
   const auto model = Make(WithTheme(u"Dark"));
   PropertyRecorder recorder(*model);

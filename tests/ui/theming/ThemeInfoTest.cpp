@@ -61,5 +61,35 @@ TEST(DensityPreset, ScalesCompactAndSpaciousOnly) {
   EXPECT_EQ(Scale(static_cast<DensityPreset>(-1)), 1.0);
 }
 
+struct DensityCase {
+  std::optional<QString> text;
+  DensityPreset expected;
+};
+
+class DensityPresetTextTest : public ::testing::TestWithParam<DensityCase> {};
+
+TEST_P(DensityPresetTextTest, ReadsNamesIgnoringCaseAndNumbers) {
+  EXPECT_EQ(ParseDensityPreset(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DensityPresetTextTest,
+    ::testing::Values(DensityCase{QStringLiteral("spacious"), DensityPreset::Spacious},
+                      DensityCase{QStringLiteral("COMPACT"), DensityPreset::Compact},
+                      DensityCase{QStringLiteral(" Compact "), DensityPreset::Compact},
+                      DensityCase{QStringLiteral("2"), DensityPreset::Spacious},
+                      DensityCase{QStringLiteral("0"), DensityPreset::Compact},
+                      DensityCase{QStringLiteral("roomy"), DensityPreset::Comfortable},
+                      DensityCase{QString(), DensityPreset::Comfortable},
+                      DensityCase{std::nullopt, DensityPreset::Comfortable},
+                      DensityCase{QStringLiteral("7"), static_cast<DensityPreset>(7)}));
+
+TEST(DensityPresetNameTest, NamesTheThreeAndNumbersTheRest) {
+  EXPECT_EQ(DensityPresetName(DensityPreset::Compact), QStringLiteral("Compact"));
+  EXPECT_EQ(DensityPresetName(DensityPreset::Comfortable), QStringLiteral("Comfortable"));
+  EXPECT_EQ(DensityPresetName(DensityPreset::Spacious), QStringLiteral("Spacious"));
+  EXPECT_EQ(DensityPresetName(static_cast<DensityPreset>(7)), QStringLiteral("7"));
+}
+
 }  // namespace
 }  // namespace tamsek
