@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QXmlStreamReader>
+#include <new>
 #include <utility>
 
+#include "Theming/EntityBudget.h"
 #include "Theming/ThemeValueParsers.h"
 #include "Theming/ThemeXml.h"
 
@@ -148,6 +150,20 @@ bool EntryReader::ResolveReferences() {
 }  // namespace
 
 std::optional<ThemeDictionary> ThemeDictionaryParser::Parse(const QString& text, QString* error) {
+  try {
+    return ParseDocument(text, error);
+  } catch (const std::bad_alloc&) {
+    *error = ThemeXml::kOutOfMemory.toString();
+    return std::nullopt;
+  }
+}
+
+std::optional<ThemeDictionary> ThemeDictionaryParser::ParseDocument(const QString& text,
+                                                                    QString* error) {
+  if (EntityBudget::IsExceeded(text)) {
+    *error = EntityBudget::kExceededMessage.toString();
+    return std::nullopt;
+  }
   QXmlStreamReader reader(text);
   EntryReader entries(reader);
   bool valid = false;

@@ -8,9 +8,11 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "Text/OrdinalIgnoreCase.h"
+#include "Theming/EntityBudget.h"
 #include "Theming/ThemeDictionaryParser.h"
 #include "Theming/ThemeXml.h"
 
@@ -49,7 +51,13 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, QString* error) {
     *error = file.errorString();
     return std::nullopt;
   }
-  QByteArray bytes = file.readAll();
+  QByteArray bytes;
+  try {
+    bytes = file.readAll();
+  } catch (const std::bad_alloc&) {
+    *error = ThemeXml::kOutOfMemory.toString();
+    return std::nullopt;
+  }
   if (file.error() != QFileDevice::NoError) {
     *error = file.errorString();
     return std::nullopt;
@@ -61,6 +69,7 @@ std::optional<QByteArray> ReadFileBytes(const QString& path, QString* error) {
 // well-formed XML and that text is not empty. The theme grammar is not checked here, so a file
 // the parser would refuse is still listed under its own name.
 std::optional<QString> ReadExplicitDisplayName(const QString& text) {
+  if (EntityBudget::IsExceeded(text)) return std::nullopt;
   QXmlStreamReader reader(text);
   if (!reader.readNextStartElement()) return std::nullopt;
   std::optional<QString> display_name;
@@ -134,6 +143,15 @@ QStringList ThemeManager::BundledThemeResourceNames() {
 }
 
 std::optional<QString> ThemeManager::ReadThemeText(const ThemeInfo& theme, QString* error) {
+  try {
+    return ReadThemeTextOrThrow(theme, error);
+  } catch (const std::bad_alloc&) {
+    *error = ThemeXml::kOutOfMemory.toString();
+    return std::nullopt;
+  }
+}
+
+std::optional<QString> ThemeManager::ReadThemeTextOrThrow(const ThemeInfo& theme, QString* error) {
   if (theme.IsBundled) {
     EnsureThemeResources();
     const QString resource_name = theme.BundledResourceName.value_or(QString());
@@ -152,8 +170,12 @@ std::optional<QString> ThemeManager::ReadThemeText(const ThemeInfo& theme, QStri
 ThemeInfo ThemeManager::WithDisplayName(ThemeInfo theme) {
   QString ignored;
   if (const std::optional<QString> text = ReadThemeText(theme, &ignored)) {
-    if (std::optional<QString> display_name = ReadExplicitDisplayName(*text)) {
-      theme.ExplicitDisplayName = std::move(display_name);
+    try {
+      if (std::optional<QString> display_name = ReadExplicitDisplayName(*text)) {
+        theme.ExplicitDisplayName = std::move(display_name);
+      }
+    } catch (const std::bad_alloc&) {
+      // Listed under its name alone, like any file whose display name cannot be read.
     }
   }
   return theme;
@@ -264,7 +286,14 @@ bool ThemeManager::TryImportTheme(const QString& source_path, QString* name, QSt
     *error = kCouldNotRead.toString().arg(source_path, failure);
     return false;
   }
-  if (!ThemeDictionaryParser::Parse(ThemeXml::DecodeText(*bytes), &failure)) {
+  std::optional<QString> text;
+  try {
+    text = ThemeXml::DecodeText(*bytes);
+  } catch (const std::bad_alloc&) {
+    *error = kCouldNotRead.toString().arg(source_path, ThemeXml::kOutOfMemory);
+    return false;
+  }
+  if (!ThemeDictionaryParser::Parse(*text, &failure)) {
     *error = kNotValidTheme.toString().arg(failure);
     return false;
   }

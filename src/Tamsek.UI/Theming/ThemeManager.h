@@ -30,7 +30,8 @@ class ThemeManager {
   // regard to case.
   static QStringList BundledThemeResourceNames();
 
-  // A theme's file as text. nullopt with *error set when it cannot be read.
+  // A theme's file as text. nullopt with *error set when it cannot be read or does not fit in
+  // memory.
   static std::optional<QString> ReadThemeText(const ThemeInfo& theme, QString* error);
 
   const QString& UserThemesDirectory() const { return user_themes_directory_; }
@@ -53,6 +54,8 @@ class ThemeManager {
   bool TryImportTheme(const QString& source_path, QString* name, QString* error);
 
  private:
+  // ReadThemeText, letting an allocation failure through.
+  static std::optional<QString> ReadThemeTextOrThrow(const ThemeInfo& theme, QString* error);
   static ThemeInfo WithDisplayName(ThemeInfo theme);
   void ApplyDensityScale(ThemeDictionary& dictionary) const;
   void Swap(ThemeDictionaryPtr dictionary);

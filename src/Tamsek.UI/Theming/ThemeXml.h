@@ -11,6 +11,9 @@ namespace tamsek {
 // XML reading that the theme-file parser and the theme manager share.
 class ThemeXml {
  public:
+  // The message for a theme text that did not fit in memory.
+  static constexpr QStringView kOutOfMemory = u"There is not enough memory to read the theme file.";
+
   // The namespace of x:Key, the XAML 2006 language namespace.
   static constexpr QStringView kXamlNamespace = u"http://schemas.microsoft.com/winfx/2006/xaml";
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "Theming/EntityBudget.h"
 #include "theming/ThemeTestSupport.h"
 
 namespace tamsek {
@@ -234,6 +235,44 @@ TEST(ThemeDictionaryParser, ExpandsInternalEntitiesButRefusesRecursionAndBlowUp)
     EXPECT_FALSE(ThemeDictionaryParser::Parse(text, &error));
     EXPECT_TRUE(IsReaderMessage(error, text)) << error.toStdString();
   }
+}
+
+// A document that declares an entity of 4,000 characters (`e`, or `f` made of two 2,000-character
+// halves) and uses it `uses` times in a string.
+QString ManyEntityUses(int uses, QStringView entity = u"e", QStringView extra = {}) {
+  return QStringLiteral(
+             "<!DOCTYPE ResourceDictionary [<!ENTITY e \"%1\"><!ENTITY h \"%2\">"
+             "<!ENTITY f \"&h;&h;\">]>")
+             .arg(QString(4000, u'a'), QString(2000, u'b')) +
+         ThemeDocument(QStringLiteral("%1<x:String x:Key=\"A\">%2</x:String>")
+                           .arg(extra, QStringLiteral("&%1;").arg(entity).repeated(uses)));
+}
+
+TEST(EntityBudget, CountsEveryUseOfEveryEntityUpToTenMillionCharacters) {
+  // 2,500 uses of 4,000 characters are the most allowed.
+  EXPECT_FALSE(EntityBudget::IsExceeded(ManyEntityUses(2500)));
+  EXPECT_TRUE(EntityBudget::IsExceeded(ManyEntityUses(2501)));
+  EXPECT_TRUE(EntityBudget::IsExceeded(ManyEntityUses(2501, u"f")));  // through a chain
+  const QString in_attribute = QStringLiteral("<SolidColorBrush x:Key=\"B\" Color=\"%1\"/>")
+                                   .arg(QStringLiteral("&e;").repeated(2501));
+  EXPECT_TRUE(EntityBudget::IsExceeded(ManyEntityUses(0, u"e", in_attribute)));
+  // References in a comment or CDATA section expand nothing.
+  const QString skipped =
+      QStringLiteral("<!-- %1 --><![CDATA[%1]]>").arg(QStringLiteral("&e;").repeated(2501));
+  EXPECT_FALSE(EntityBudget::IsExceeded(ManyEntityUses(1, u"e", skipped)));
+  EXPECT_FALSE(EntityBudget::IsExceeded(ThemeDocument(u"<x:String x:Key=\"A\">&amp;</x:String>")));
+}
+
+TEST(ThemeDictionaryParser, RefusesEntitiesThatExpandPastTheBudgetWithoutExpandingThem) {
+  QString error;
+  const std::optional<ThemeDictionary> few =
+      ThemeDictionaryParser::Parse(ManyEntityUses(50, u"f"), &error);
+  ASSERT_TRUE(few) << error.toStdString();
+  EXPECT_EQ(std::get<QString>(few->value(QStringLiteral("A"))), QString(200'000, u'b'));
+
+  EXPECT_FALSE(ThemeDictionaryParser::Parse(ManyEntityUses(2501), &error));
+  EXPECT_EQ(error, QStringLiteral("The theme file's entity references expand to more than "
+                                  "10,000,000 characters."));
 }
 
 TEST(ThemeDictionaryParser, ParsesAHugeFile) {

@@ -130,6 +130,27 @@ TEST_F(ThemeManagerTest, TakesTheDisplayNameOnlyFromTheFirstEntryOfAWellFormedFi
   EXPECT_EQ(themes[5].DisplayName(), QStringLiteral("my Theme"));
 }
 
+TEST_F(ThemeManagerTest, ListsAndRefusesAFileWhoseEntitiesExpandTooFarWithoutExpandingThem) {
+  QDir().mkpath(ThemesDir());
+  const QString uses = QStringLiteral("&e;").repeated(2501);  // 10,004,000 characters
+  WriteFile(
+      ThemePath(QStringLiteral("blowup.axaml")),
+      (QStringLiteral("<!DOCTYPE ResourceDictionary [<!ENTITY e \"%1\">]>")
+           .arg(QString(4000, u'a')) +
+       ThemeDocument(QStringLiteral("<x:String x:Key=\"DisplayName\">%1</x:String>").arg(uses)))
+          .toUtf8());
+  const QList<ThemeInfo> themes = manager_.EnumerateThemes();
+  ASSERT_EQ(themes.size(), 5);
+  EXPECT_EQ(themes[4].Name, QStringLiteral("blowup"));
+  EXPECT_EQ(themes[4].ExplicitDisplayName, std::nullopt);
+
+  QString error;
+  EXPECT_FALSE(manager_.TryApplyTheme(QStringLiteral("blowup"), &error));
+  EXPECT_EQ(error, QStringLiteral("Couldn't load theme 'blowup': The theme file's entity "
+                                  "references expand to more than 10,000,000 characters."));
+  EXPECT_EQ(manager_.CurrentThemeName(), QStringLiteral("Dark"));
+}
+
 TEST_F(ThemeManagerTest, AppliesByNameIgnoringCaseAndKeepsTheThemesOwnName) {
   WriteUserTheme(QStringLiteral("light.axaml"),
                  u"<Color x:Key=\"ColorAccent\">#010203</Color>"
