@@ -2,10 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <variant>
 
-#include "Configuration/JsonCursor.h"
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+
 #include "Configuration/LineTerminator.h"
 
 namespace tamsek {
@@ -104,48 +108,67 @@ void AppendValue(std::string& out, const UserConfig& config, const MemberPointer
              member);
 }
 
-template <class T>
-T ParseNumber(std::string_view text) {
-  T value{};
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) {
-    throw JsonFormatError("number out of range");
-  }
-  return value;
-}
+// A document the settings reader refuses, found while converting its values.
+struct WrongShape {};
+// More nested arrays and objects than the reader takes.
+struct NestedTooDeeply {};
 
-void ReadValue(JsonCursor& cursor, UserConfig& config, const MemberPointer& member) {
+// The most arrays and objects one inside the other, the outermost object included.
+constexpr int kMaxDepth = 64;
+
+void ReadValue(const nlohmann::json& value, UserConfig& config, const MemberPointer& member) {
   std::visit(Overloaded{
-                 [&](bool UserConfig::*flag) { config.*flag = cursor.ReadBool(); },
+                 [&](bool UserConfig::*flag) {
+                   if (!value.is_boolean()) throw WrongShape{};
+                   config.*flag = value.get<bool>();
+                 },
                  [&](double UserConfig::*number) {
-                   config.*number = ParseNumber<double>(cursor.ReadNumber());
+                   // A number too large for a double reads as infinity: out of range.
+                   if (!value.is_number() || !std::isfinite(value.get<double>())) {
+                     throw WrongShape{};
+                   }
+                   config.*number = value.get<double>();
                  },
                  [&](std::optional<QString> UserConfig::*text) {
-                   config.*text = cursor.TryConsumeNull()
-                                      ? std::nullopt
-                                      : std::optional(QString::fromStdString(cursor.ReadString()));
+                   if (value.is_null()) {
+                     config.*text = std::nullopt;
+                   } else if (value.is_string()) {
+                     config.*text = QString::fromStdString(value.get_ref<const std::string&>());
+                   } else {
+                     throw WrongShape{};
+                   }
                  },
                  [&](std::optional<int32_t> UserConfig::*count) {
-                   if (cursor.TryConsumeNull()) {
+                   if (value.is_null()) {
                      config.*count = std::nullopt;
                      return;
                    }
                    // A count is an integer: "3.0" and "3e0" are of the wrong type.
-                   const std::string_view digits = cursor.ReadNumber();
-                   if (digits.find_first_of(".eE") != std::string_view::npos) {
-                     throw JsonFormatError("expected an integer");
-                   }
-                   config.*count = ParseNumber<int32_t>(digits);
+                   if (!value.is_number_integer()) throw WrongShape{};
+                   const bool fits =
+                       value.is_number_unsigned()
+                           ? value.get<uint64_t>() <= uint64_t{INT32_MAX}
+                           : value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX;
+                   if (!fits) throw WrongShape{};
+                   config.*count = static_cast<int32_t>(value.get<int64_t>());
                  },
              },
              member);
 }
 
-const Property* FindProperty(std::string_view name) {
-  for (const Property& property : kProperties) {
-    if (property.name == name) return &property;
-  }
-  return nullptr;
+// Strict JSON (RFC 8259: no comments, no trailing commas, no other literals), at most kMaxDepth
+// levels deep; a value given twice under one name keeps the last. Discarded on any fault.
+nlohmann::json ParseStrictly(const QByteArray& text) {
+  const nlohmann::json::parser_callback_t limit_depth =
+      [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                           event == nlohmann::json::parse_event_t::array_start;
+        // Stops at once: the rest of a deep document is not even read.
+        if (opens && depth >= kMaxDepth) throw NestedTooDeeply{};
+        return true;
+      };
+  return nlohmann::json::parse(text.cbegin(), text.cend(), limit_depth,
+                               /*allow_exceptions=*/false, /*ignore_comments=*/false);
 }
 
 }  // namespace
@@ -166,30 +189,24 @@ std::optional<std::string> UserConfigJson::Serialize(const UserConfig& config) {
 
 std::optional<UserConfig> UserConfigJson::Parse(std::string_view bytes) {
   if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  // The parser would skip a second mark, which is no JSON.
+  if (bytes.starts_with(kUtf8ByteOrderMark)) return std::nullopt;
+  // Read as UTF-8 text, as any text file: bytes that are not UTF-8 become U+FFFD.
+  const QByteArray text =
+      QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8();
   try {
-    JsonCursor cursor(bytes);
+    const nlohmann::json document = ParseStrictly(text);
     UserConfig config;
-    if (cursor.TryConsumeNull()) {
-      cursor.ExpectEnd();
-      return config;
+    if (document.is_null()) return config;
+    if (!document.is_object()) return std::nullopt;  // also a discarded (invalid) document
+    for (const Property& property : kProperties) {
+      const auto found = document.find(std::string(property.name));
+      if (found != document.end()) ReadValue(*found, config, property.member);
     }
-    cursor.Expect('{');
-    if (!cursor.TryConsume('}')) {
-      do {
-        const std::string name = cursor.ReadString();
-        cursor.Expect(':');
-        // A name given twice: the last value holds.
-        if (const Property* property = FindProperty(name)) {
-          ReadValue(cursor, config, property->member);
-        } else {
-          cursor.SkipValue(1);
-        }
-      } while (cursor.TryConsume(','));
-      cursor.Expect('}');
-    }
-    cursor.ExpectEnd();
     return config;
-  } catch (const JsonFormatError&) {
+  } catch (const WrongShape&) {
+    return std::nullopt;
+  } catch (const NestedTooDeeply&) {
     return std::nullopt;
   }
 }

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"TreePaneVisible": true, "TreePaneVisible": false, "ListPaneVisible": true})",
                  UserConfig{.ListPaneVisible = true}},
         LoadCase{"DeepUnknownValue", Nested(62), kMarked},
+        LoadCase{"DeepestUnknownValue", Nested(63), kMarked},
         LoadCase{"AllMembers", R"({
           "TreePaneVisible": true, "MiddlePaneVisible": false, "ListPaneVisible": true,
           "TreePaneWidth": 100.5, "ListPaneWidth": 1.5e2, "ThemeName": "Solarized\tDark",
@@ -128,8 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"Truncated", std::string(kMark) + R"("ListPane)", kDefault},
         LoadCase{"TextAfterTheObject", R"({"TreePaneVisible": true} x)", kDefault},
         LoadCase{"SecondClosingBrace", R"({"TreePaneVisible": true}})", kDefault},
-        LoadCase{"TooDeep", Nested(64), kDefault}, LoadCase{"Array", "[true]", kDefault},
-        LoadCase{"Boolean", "true", kDefault}),
+        LoadCase{"TooDeep", Nested(64), kDefault},
+        LoadCase{"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF{\"TreePaneVisible\": true}",
+                 kDefault},
+        LoadCase{"NotUtf8OutsideAString", std::string(kMark) + "\xFF\"ListPaneVisible\": true}",
+                 kDefault},
+        LoadCase{"Array", "[true]", kDefault}, LoadCase{"Boolean", "true", kDefault}),
     [](const auto& test_info) { return test_info.param.label; });
 
 }  // namespace
