@@ -19,6 +19,11 @@ class AppPaths final {
   static QString SettingsFilePath();  // "settings.json" in the configuration folder
   static QString UserThemesFolder();  // "themes" in the configuration folder
   static QString CrashLogPath();      // "crash.log" in the data folder
+
+ private:
+  // The per-user folder the configuration folder sits in (one source per system); empty when
+  // the platform reports none.
+  static QString ConfigLocation();
 };
 
 }  // namespace tamsek

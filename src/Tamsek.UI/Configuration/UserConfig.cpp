@@ -9,31 +9,18 @@
 
 #include "Configuration/AppPaths.h"
 #include "Configuration/UserConfigJson.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include "platform/FileSync.h"
 
 namespace tamsek {
 namespace {
-
-std::filesystem::path ToFileSystemPath(const QString& path) {
-#ifdef _WIN32
-  return std::filesystem::path(path.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 bool WriteWhole(const QString& path, const std::string& text) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   const auto size = static_cast<qint64>(text.size());
   if (file.write(text.data(), size) != size || !file.flush()) return false;
-#ifndef _WIN32
   // On disk before the move, so a crash cannot leave an empty settings file behind the rename.
-  if (fsync(file.handle()) != 0) return false;
-#endif
+  if (!SyncFileToDisk(file.handle())) return false;
   file.close();
   return file.error() == QFileDevice::NoError;
 }
@@ -71,7 +58,9 @@ void UserConfig::Save(const QString& path) const {
     const QString temporary = path + QStringLiteral(".tmp");
     if (!WriteWhole(temporary, *text)) return;
     std::error_code ignored;
-    std::filesystem::rename(ToFileSystemPath(temporary), ToFileSystemPath(path), ignored);
+    // Replaces the old file, which QFile::rename would refuse to do.
+    std::filesystem::rename(QFile(temporary).filesystemFileName(), QFile(path).filesystemFileName(),
+                            ignored);
   } catch (...) {
   }
 }

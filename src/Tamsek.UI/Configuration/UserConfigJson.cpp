@@ -10,7 +10,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-#include "Configuration/LineTerminator.h"
+#include "platform/LineTerminator.h"
 
 namespace tamsek {
 namespace {

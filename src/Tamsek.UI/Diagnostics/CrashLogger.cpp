@@ -1,10 +1,5 @@
 #include "Diagnostics/CrashLogger.h"
 
-#include <pthread.h>
-
-#include <csignal>
-#include <ctime>
-
 #include <cxxabi.h>
 
 #include <QDateTime>
@@ -13,19 +8,19 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <mutex>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "Configuration/AppPaths.h"
-#include "Configuration/LineTerminator.h"
 #include "Diagnostics/AggregateError.h"
 #include "Diagnostics/FatalSignalHandler.h"
 #include "Diagnostics/RoundTripTime.h"
 #include "Diagnostics/TypeNames.h"
+#include "platform/LineTerminator.h"
 #include "platform/PlatformShellException.h"
+#include "platform/StandardStreams.h"
 #include "util/TracedError.h"
 
 namespace tamsek {
@@ -137,29 +132,9 @@ bool AppendToFile(const QString& path, const std::string& record) {
   return file.write(record.data(), size) == size && file.flush();
 }
 
-// A closed pipe on standard error loses this write only: SIGPIPE, which would end the process,
-// is held back on this thread while writing and a pending one is taken back afterwards.
 void EchoToStandardError(const std::string& text) {
   try {
-#ifndef _WIN32
-    sigset_t pipe_signal, previous;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    sigset_t already_pending;
-    sigpending(&already_pending);
-    const bool was_pending = sigismember(&already_pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, &previous);
-#endif
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-#ifndef _WIN32
-    if (!was_pending) {
-      const timespec no_wait{0, 0};
-      while (sigtimedwait(&pipe_signal, nullptr, &no_wait) == SIGPIPE) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-#endif
+    WriteToStandardError(text);
   } catch (...) {
   }
 }

@@ -5,9 +5,9 @@
 
 namespace tamsek {
 
-// Writes a crash-log record for SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL, then lets the signal
-// take its default action. The handler runs on an alternate stack (for the installing thread) and
-// makes only async-signal-safe calls: everything it needs is prepared by Install.
+// On Linux, writes a crash-log record for SIGSEGV, SIGABRT, SIGBUS, SIGFPE and SIGILL, then lets
+// the signal take its default action. The handler runs on an alternate stack (for the installing
+// thread) and makes only async-signal-safe calls: everything it needs is prepared by Install.
 class FatalSignalHandler final {
  public:
   FatalSignalHandler() = delete;

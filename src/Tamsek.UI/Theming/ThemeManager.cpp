@@ -15,6 +15,7 @@
 #include "Theming/EntityBudget.h"
 #include "Theming/ThemeDictionaryParser.h"
 #include "Theming/ThemeXml.h"
+#include "platform/FileNames.h"
 
 // The theme files are resources of a static library, which nothing else references; they are
 // registered by hand. Q_INIT_RESOURCE must be used outside any namespace.
@@ -87,20 +88,15 @@ std::optional<QString> ReadExplicitDisplayName(const QString& text) {
   return display_name;
 }
 
-// File names are compared as the platform compares them.
-constexpr QDir::Filter kFileNameCase =
-#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    QDir::NoFilter;
-#else
-    QDir::CaseSensitive;
-#endif
-
 QFileInfoList UserThemeFiles(const QString& directory) {
   const QDir dir(directory);
   if (!dir.exists()) return {};
   // QDir::Files lists regular files (and links to them) only, hidden ones included.
+  // File names are matched as the platform compares them.
+  const QDir::Filters name_case =
+      FileNamesAreCaseSensitive() ? QDir::CaseSensitive : QDir::NoFilter;
   QFileInfoList files = dir.entryInfoList({QStringLiteral("*.axaml")},
-                                          QDir::Files | QDir::Hidden | kFileNameCase, QDir::NoSort);
+                                          QDir::Files | QDir::Hidden | name_case, QDir::NoSort);
   std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
     const int order = CompareOrdinalIgnoreCase(a.absoluteFilePath(), b.absoluteFilePath());
     return order != 0 ? order < 0 : a.absoluteFilePath() < b.absoluteFilePath();

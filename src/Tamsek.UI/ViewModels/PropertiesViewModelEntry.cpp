@@ -1,84 +1,14 @@
 #include "ViewModels/PropertiesViewModelEntry.h"
 
-#include <string_view>
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include <QString>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace tamsek {
-namespace {
 
-QDateTime LocalWithOffset(int64_t msecs_since_epoch_utc) {
+std::optional<PropertiesEntryFacts> ReadPropertiesEntry(const std::string& path,
+                                                        bool as_directory) {
+  const std::optional<EntryAttributes> entry = ReadEntryAttributes(path, as_directory);
+  if (!entry) return std::nullopt;
   const QDateTime local =
-      QDateTime::fromMSecsSinceEpoch(msecs_since_epoch_utc, Qt::UTC).toLocalTime();
-  return local.toOffsetFromUtc(local.offsetFromUtc());
+      QDateTime::fromMSecsSinceEpoch(entry->LastWriteMsecsUtc, Qt::UTC).toLocalTime();
+  return PropertiesEntryFacts{local.toOffsetFromUtc(local.offsetFromUtc()), entry->Attributes};
 }
-
-}  // namespace
-
-#ifdef _WIN32
-
-std::optional<PropertiesEntryFacts> ReadPropertiesEntry(const std::string& path,
-                                                        bool as_directory) {
-  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-  const std::wstring wide =
-      QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())).toStdWString();
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-  const bool is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  if (is_directory != as_directory) return std::nullopt;
-  // FILETIME counts 100 ns steps from 1601-01-01 UTC.
-  constexpr int64_t kUnixEpochInFileTime = 116444736000000000;
-  const int64_t file_time = (static_cast<int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                            data.ftLastWriteTime.dwLowDateTime;
-  return PropertiesEntryFacts{LocalWithOffset((file_time - kUnixEpochInFileTime) / 10000),
-                              data.dwFileAttributes};
-}
-
-#else
-
-namespace {
-
-bool NameStartsWithDot(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  const size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return !name.empty() && name.front() == '.';
-}
-
-}  // namespace
-
-std::optional<PropertiesEntryFacts> ReadPropertiesEntry(const std::string& path,
-                                                        bool as_directory) {
-  if (path.empty() || path.find('\0') != std::string::npos) return std::nullopt;
-  struct stat entry {};
-  if (lstat(path.c_str(), &entry) != 0) return std::nullopt;
-  const bool is_link = S_ISLNK(entry.st_mode);
-  bool is_directory = S_ISDIR(entry.st_mode);
-  if (is_link) {
-    struct stat target {};
-    is_directory = stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
-  }
-  if (is_directory != as_directory) return std::nullopt;
-
-  uint32_t attributes = 0;
-  if (access(path.c_str(), W_OK) != 0) attributes |= Bit(FileAttribute::ReadOnly);
-  if (NameStartsWithDot(path)) attributes |= Bit(FileAttribute::Hidden);
-  if (is_directory) attributes |= Bit(FileAttribute::Directory);
-  if (is_link) attributes |= Bit(FileAttribute::ReparsePoint);
-  if (attributes == 0) attributes = Bit(FileAttribute::Normal);
-
-  const int64_t msecs =
-      static_cast<int64_t>(entry.st_mtim.tv_sec) * 1000 + entry.st_mtim.tv_nsec / 1000000;
-  return PropertiesEntryFacts{LocalWithOffset(msecs), attributes};
-}
-
-#endif
 
 }  // namespace tamsek

@@ -9,8 +9,8 @@
 #include <csignal>
 #include <ctime>
 
-#include "Configuration/LineTerminator.h"
 #include "Diagnostics/RoundTripTime.h"
+#include "platform/LineTerminator.h"
 
 namespace tamsek {
 namespace {

@@ -1,0 +1,11 @@
+#include "platform/ProcessRights.h"
+
+#include <unistd.h>
+
+namespace tamsek {
+
+bool IsProcessElevated() { return geteuid() == 0; }
+
+bool ShellCanRelaunchElevated() { return false; }
+
+}  // namespace tamsek

@@ -1,0 +1,7 @@
+#include "platform/FileNames.h"
+
+namespace tamsek {
+
+bool FileNamesAreCaseSensitive() { return false; }
+
+}  // namespace tamsek
