@@ -16,8 +16,8 @@ constexpr QStringView kCdataEnd = u"]]>";
 // Chains of entities deeper than this are counted as expanding as far as the reader allows.
 constexpr int kMaxChainDepth = 64;
 
-// The names of the entity references in `text`, in order: "&name;" where name is not a
-// character reference. Comments and CDATA sections are skipped when `skip_markup` is set.
+// Calls `visit` with the name of each entity reference ("&name;", character references left
+// out) in `text`, in order. Comments and CDATA sections are skipped when `skip_markup` is set.
 template <typename Visit>
 void ForEachReference(QStringView text, bool skip_markup, Visit visit) {
   qsizetype at = 0;
@@ -60,7 +60,8 @@ class ExpandedLengths {
     // A recursive or very deep chain: the reader refuses it or expands it at most this far.
     if (depth > kMaxChainDepth || visiting_.contains(key)) return cap_;
     visiting_.insert(key);
-    int64_t length = value->size();  // each reference in it stands for at most cap_
+    int64_t length = value->size();
+    // Each reference in the value is replaced by what it expands to.
     ForEachReference(*value, /*skip_markup=*/false, [&](QStringView inner) {
       length += Of(inner, depth + 1) - (inner.size() + 2);
     });
