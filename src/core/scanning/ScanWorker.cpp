@@ -71,7 +71,7 @@ void ScanWorker::Process(const WorkItem& item) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (repeated.empty() || !repeated[i]) name_bytes += files[i].Name.size();
   }
-  FileBlockWriter block(node, kept, name_bytes);
+  FileBlockWriter block = node.NewFileWriter(kept, name_bytes);
   int64_t bytes = 0;
   int64_t items = 0;
   for (size_t i = 0; i < files.size(); ++i) {
