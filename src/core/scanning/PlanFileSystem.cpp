@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "util/AsciiCase.h"
+#include "util/DriveLetter.h"
+#include "util/TextTrim.h"
 #include "util/Utf16Text.h"
 
 namespace tamsek {
@@ -37,38 +39,9 @@ constexpr uint32_t kFnvPrime = 16'777'619u;
   throw PlanFormatError(message);
 }
 
-bool IsWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// Without the Unicode white space at both ends.
-std::string_view Trim(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t next = begin;
-    if (!IsWhiteSpace(DecodeUtf8(text, next))) break;
-    begin = next;
-  }
-  size_t end = text.size();
-  while (end > begin) {
-    // The last character starts at the last byte that is no continuation byte.
-    size_t start = end - 1;
-    while (start > begin && end - start < 4 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-      --start;
-    }
-    size_t next = start;
-    if (!IsWhiteSpace(DecodeUtf8(text, next)) || next != end) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
-}
-
 // A decimal integer with an optional sign and surrounding white space, at least zero.
 std::optional<int64_t> ParseSize(std::string_view text) {
-  std::string_view digits = Trim(text);
+  std::string_view digits = TrimUnicodeWhitespace(text);
   bool negative = false;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
     negative = digits.front() == '-';
@@ -114,20 +87,19 @@ std::string Join(std::string_view root, std::span<const std::string_view> compon
   return path;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Collects the file lines of a plan, one at a time.
 class PlanBuilder {
  public:
   void AddLine(std::string_view line, uint64_t number) {
-    if (line.empty() || line.front() == '#' || Trim(line).empty()) return;
+    if (line.empty() || line.front() == '#' || TrimUnicodeWhitespace(line).empty()) return;
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) Fail(number, {kExpectedTab, line, kQuoteEnd});
     const std::string_view size_text = line.substr(0, tab);
     const std::optional<int64_t> size = ParseSize(size_text);
     if (!size) Fail(number, {kUnparseableSize, size_text, kQuoteEnd});
 
-    const std::string path = PlanFileSystem::NormalizeSeparators(Trim(line.substr(tab + 1)));
+    const std::string path =
+        PlanFileSystem::NormalizeSeparators(TrimUnicodeWhitespace(line.substr(tab + 1)));
     const SplitPath split = Split(path);
     // A path that ends in a separator names a directory, and a directory alone is no file.
     if (split.root.empty() || split.components.empty() || path.back() == kPathSeparator) {
@@ -286,7 +258,7 @@ PlanDirectory& PlanFileSystem::EnsureDirectoryChain(DirectoryMap& map, std::stri
 }
 
 size_t PlanFileSystem::RootLength(std::string_view path, char separator) {
-  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+  if (StartsWithDriveLetter(path)) {
     return path.size() >= 3 && path[2] == separator ? 3 : 2;
   }
   if (path.empty() || path[0] != separator) return 0;
