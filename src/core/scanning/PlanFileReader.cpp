@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "util/Utf16Text.h"
 
@@ -115,21 +116,19 @@ bool PlanFileReader::Fill() {
     if (!started_) {
       // The whole first chunk is read unless the file is shorter, so a mark is never split.
       started_ = true;
-      // UTF-32 little endian first: its mark begins with UTF-16's.
-      if (bytes.starts_with(kUtf8Bom)) {
-        bytes.remove_prefix(kUtf8Bom.size());
-      } else if (bytes.starts_with(kUtf32LittleEndianBom)) {
-        encoding_ = Encoding::kUtf32LittleEndian;
-        bytes.remove_prefix(kUtf32LittleEndianBom.size());
-      } else if (bytes.starts_with(kUtf32BigEndianBom)) {
-        encoding_ = Encoding::kUtf32BigEndian;
-        bytes.remove_prefix(kUtf32BigEndianBom.size());
-      } else if (bytes.starts_with(kUtf16LittleEndianBom)) {
-        encoding_ = Encoding::kUtf16LittleEndian;
-        bytes.remove_prefix(kUtf16LittleEndianBom.size());
-      } else if (bytes.starts_with(kUtf16BigEndianBom)) {
-        encoding_ = Encoding::kUtf16BigEndian;
-        bytes.remove_prefix(kUtf16BigEndianBom.size());
+      // UTF-32 little endian before UTF-16: its mark begins with UTF-16's.
+      static constexpr std::pair<std::string_view, Encoding> kMarks[] = {
+          {kUtf8Bom, Encoding::kUtf8},
+          {kUtf32LittleEndianBom, Encoding::kUtf32LittleEndian},
+          {kUtf32BigEndianBom, Encoding::kUtf32BigEndian},
+          {kUtf16LittleEndianBom, Encoding::kUtf16LittleEndian},
+          {kUtf16BigEndianBom, Encoding::kUtf16BigEndian}};
+      for (const auto& [mark, encoding] : kMarks) {
+        if (bytes.starts_with(mark)) {
+          encoding_ = encoding;
+          bytes.remove_prefix(mark.size());
+          break;
+        }
       }
     }
     Decode(bytes, ended_);
@@ -151,7 +150,7 @@ void PlanFileReader::Decode(std::string_view bytes, bool at_end) {
       break;
     case Encoding::kUtf32LittleEndian:
     case Encoding::kUtf32BigEndian:
-      DecodeUtf32(encoding_ == Encoding::kUtf32LittleEndian, at_end);
+      DecodeUtf32(encoding_ == Encoding::kUtf32LittleEndian);
       break;
     case Encoding::kUtf8:
       break;
@@ -181,7 +180,7 @@ void PlanFileReader::DecodeUtf16(bool little_endian, bool at_end) {
   text_.append(Utf16ToUtf8<char16_t>(units));
 }
 
-void PlanFileReader::DecodeUtf32(bool little_endian, bool /*at_end*/) {
+void PlanFileReader::DecodeUtf32(bool little_endian) {
   size_t used = 0;
   for (; used + 3 < pending_bytes_.size(); used += 4) {
     char32_t unit = 0;

@@ -50,7 +50,7 @@ class PlanFileReader {
   bool Fill();
   void Decode(std::string_view bytes, bool at_end);
   void DecodeUtf16(bool little_endian, bool at_end);
-  void DecodeUtf32(bool little_endian, bool at_end);
+  void DecodeUtf32(bool little_endian);
 
   std::string path_;
   std::ifstream stream_;
