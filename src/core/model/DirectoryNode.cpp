@@ -83,6 +83,9 @@ std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
 
 // --- DirectoryNode -------------------------------------------------------------------------
 
+// The layout the comment at the class describes; a node more is paid once per directory.
+static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 96);
+
 DirectoryNode::DirectoryNode(std::string name, uintptr_t link)
     : name_(std::move(name)), link_(link) {}
 
