@@ -83,7 +83,7 @@ std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
 
 // --- DirectoryNode -------------------------------------------------------------------------
 
-// The layout the comment at the class describes; a node more is paid once per directory.
+// The layout described at the class: every byte more is paid once per directory.
 static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 96);
 
 DirectoryNode::DirectoryNode(std::string name, uintptr_t link)

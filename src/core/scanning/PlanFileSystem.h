@@ -62,12 +62,13 @@ class PlanDirectory {
 // only in memory. Immutable once parsed; List may be called from any number of threads at once.
 //
 // Paths use the platform's separator: both '/' and '\' in a plan become kPathSeparator, so one
-// plan scans on every system. Directories are keyed by the paths the scan builds with JoinPath
-// from the root (repeated separators fold, a drive alone such as C: is followed by one), so
-// every planned directory is found again when the scan lists it. Names and roots compare
-// ordinally without regard to case, letter by letter for every script.
+// plan scans on every system. A listed path is split into its root and its names (repeated
+// separators fold; C: and C:\ are one root), so every planned directory is found again under
+// the paths the scan joins from the root. Names and roots compare ordinally without regard to
+// case, letter by letter in every script.
 class PlanFileSystem final : public IFileSystem {
- public:  // The next line without its terminator, or none after the last one. What it throws passes
+ public:
+  // The next line without its terminator, or none after the last one. What it throws passes
   // through Parse unchanged.
   using LineSource = std::function<std::optional<std::string>()>;
 
