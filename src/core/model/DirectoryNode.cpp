@@ -1,7 +1,6 @@
 #include "model/DirectoryNode.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -13,62 +12,6 @@
 #include "util/Paths.h"
 
 namespace tamsek {
-
-// Files as parallel arrays after a small header: sizes, times, then name offsets (count + 1, the
-// last one the end of the names, with the counted and removed flags in the top bits of each),
-// then the names. Everything but the removed flags and the present count is written once,
-// before the block is published; those two change by atomic operations.
-struct FileBlock {
-  static constexpr uint32_t kCountedBit = 0x8000'0000u;
-  static constexpr uint32_t kRemovedBit = 0x4000'0000u;
-  static constexpr uint32_t kOffsetMask = ~(kCountedBit | kRemovedBit);
-
-  uint32_t count;
-  uint32_t names_size;
-  std::atomic<uint32_t> present;
-  uint32_t unused = 0;
-
-  static size_t BytesFor(size_t count, size_t names_size) {
-    return sizeof(FileBlock) + count * 16 + (count + 1) * 4 + names_size;
-  }
-  static FileBlock* Create(NodeStore& store, size_t count, size_t names_size) {
-    if (names_size > kOffsetMask || count > kOffsetMask) {
-      throw std::length_error("too many file names in one directory");
-    }
-    auto* block = new (store.Allocate(BytesFor(count, names_size))) FileBlock;
-    block->count = static_cast<uint32_t>(count);
-    block->names_size = static_cast<uint32_t>(names_size);
-    block->present.store(static_cast<uint32_t>(count), std::memory_order_relaxed);
-    block->Offsets()[count] = static_cast<uint32_t>(names_size);
-    return block;
-  }
-
-  int64_t* Sizes() { return reinterpret_cast<int64_t*>(this + 1); }
-  const int64_t* Sizes() const { return reinterpret_cast<const int64_t*>(this + 1); }
-  int64_t* Times() { return Sizes() + count; }
-  const int64_t* Times() const { return Sizes() + count; }
-  uint32_t* Offsets() { return reinterpret_cast<uint32_t*>(Times() + count); }
-  const uint32_t* Offsets() const { return reinterpret_cast<const uint32_t*>(Times() + count); }
-  char* Names() { return reinterpret_cast<char*>(Offsets() + count + 1); }
-  const char* Names() const { return reinterpret_cast<const char*>(Offsets() + count + 1); }
-
-  // An offset word, read while a removal may be setting its flag.
-  std::atomic_ref<uint32_t> Word(size_t i) const {
-    return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(Offsets()[i]));
-  }
-  uint32_t Load(size_t i) const { return Word(i).load(std::memory_order_acquire); }
-
-  std::string_view NameAt(size_t i) const {
-    const uint32_t begin = Load(i) & kOffsetMask;
-    const uint32_t end = Load(i + 1) & kOffsetMask;
-    return {Names() + begin, end - begin};
-  }
-  bool RemovedAt(size_t i) const { return (Load(i) & kRemovedBit) != 0; }
-  FileEntryView At(size_t i) const {
-    return {NameAt(i), Sizes()[i], Timestamp{Times()[i]}, (Load(i) & kCountedBit) != 0};
-  }
-};
-static_assert(sizeof(FileBlock) == 16);
 
 struct ChildBlock {
   size_t count;
@@ -105,55 +48,43 @@ struct DirectoryNode::Extras {
   }
 };
 
+// Owns one tree: its nodes, listed through next_in_tree_ so that they are destroyed with it,
+// and the arena that holds them and their blocks. Handles to any node share it.
+struct DirectoryNode::Tree : std::enable_shared_from_this<DirectoryNode::Tree> {
+  NodeStore store;
+  std::atomic<DirectoryNode*> nodes{nullptr};
+
+  ~Tree() {
+    DirectoryNode* node = nodes.load(std::memory_order_acquire);
+    while (node != nullptr) {
+      DirectoryNode* next = node->next_in_tree_;
+      node->~DirectoryNode();
+      node = next;
+    }
+  }
+
+  DirectoryNode* CreateNode(std::string name, DirectoryNode* parent) {
+    const uintptr_t link = parent != nullptr ? reinterpret_cast<uintptr_t>(parent)
+                                             : reinterpret_cast<uintptr_t>(this) | kRootTag;
+    auto* node = new (store.Allocate(sizeof(DirectoryNode))) DirectoryNode(std::move(name), link);
+    node->next_in_tree_ = nodes.load(std::memory_order_relaxed);
+    while (!nodes.compare_exchange_weak(node->next_in_tree_, node, std::memory_order_release,
+                                        std::memory_order_relaxed)) {
+    }
+    return node;
+  }
+};
+
 namespace {
 
 std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
 
 }  // namespace
 
-// --- FileList ------------------------------------------------------------------------------
-
-size_t FileList::size() const {
-  return block_ == nullptr ? 0 : block_->present.load(std::memory_order_acquire);
-}
-
-size_t FileList::SlotCount() const { return block_ == nullptr ? 0 : block_->count; }
-
-size_t FileList::NextPresent(size_t slot) const {
-  while (slot < SlotCount() && block_->RemovedAt(slot)) ++slot;
-  return slot;
-}
-
-FileEntryView FileList::At(size_t slot) const { return block_->At(slot); }
-
-FileEntryView FileList::operator[](size_t index) const {
-  // Direct while nothing was removed; otherwise counted past the removed entries (linear: walk
-  // with the iterator instead).
-  if (block_->present.load(std::memory_order_acquire) == block_->count) return At(index);
-  size_t slot = NextPresent(0);
-  for (; index > 0 && slot < SlotCount(); --index) slot = NextPresent(slot + 1);
-  if (slot >= SlotCount()) throw std::out_of_range("file index past the directory's files");
-  return At(slot);
-}
-
-FileList::Iterator FileList::begin() const { return Iterator(this, NextPresent(0)); }
-FileList::Iterator FileList::end() const { return Iterator(this, SlotCount()); }
-
-// --- FileBlockBuilder ----------------------------------------------------------------------
-
-void FileBlockBuilder::Reserve(size_t files, size_t name_bytes) {
-  entries_.reserve(files);
-  names_.reserve(name_bytes);
-}
-
-void FileBlockBuilder::Add(std::string_view name, int64_t size_bytes, Timestamp last_modified,
-                           bool counted) {
-  entries_.push_back(
-      {names_.size(), static_cast<uint32_t>(name.size()), size_bytes, last_modified, counted});
-  names_.append(name);
-}
-
 // --- DirectoryNode -------------------------------------------------------------------------
+
+// The layout described at the class: every byte more is paid once per directory.
+static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 96);
 
 DirectoryNode::DirectoryNode(std::string name, uintptr_t link)
     : name_(std::move(name)), link_(link) {}
@@ -161,27 +92,29 @@ DirectoryNode::DirectoryNode(std::string name, uintptr_t link)
 DirectoryNode::~DirectoryNode() { delete extras_.load(std::memory_order_acquire); }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::CreateRoot(std::string name) {
-  auto store = std::make_shared<NodeStore>();
-  DirectoryNode* root = store->CreateNode(std::move(name), nullptr);
-  return std::shared_ptr<DirectoryNode>(std::move(store), root);
+  auto tree = std::make_shared<Tree>();
+  DirectoryNode* root = tree->CreateNode(std::move(name), nullptr);
+  return std::shared_ptr<DirectoryNode>(std::move(tree), root);
 }
 
-NodeStore& DirectoryNode::Store() const {
+DirectoryNode::Tree& DirectoryNode::OwningTree() const {
   const DirectoryNode* node = this;
   while ((node->link_ & kRootTag) == 0) node = reinterpret_cast<const DirectoryNode*>(node->link_);
-  return *reinterpret_cast<NodeStore*>(node->link_ & ~kRootTag);
+  return *reinterpret_cast<Tree*>(node->link_ & ~kRootTag);
 }
 
+NodeStore& DirectoryNode::Store() const { return OwningTree().store; }
+
 DirectoryNode* DirectoryNode::CreateChild(std::string name) {
-  return Store().CreateNode(std::move(name), this);
+  return OwningTree().CreateNode(std::move(name), this);
 }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::Handle() {
-  return std::shared_ptr<DirectoryNode>(Store().shared_from_this(), this);
+  return std::shared_ptr<DirectoryNode>(OwningTree().shared_from_this(), this);
 }
 
 std::shared_ptr<const DirectoryNode> DirectoryNode::Handle() const {
-  return std::shared_ptr<const DirectoryNode>(Store().shared_from_this(), this);
+  return std::shared_ptr<const DirectoryNode>(OwningTree().shared_from_this(), this);
 }
 
 DirectoryNode::Extras& DirectoryNode::EnsureExtras() {
@@ -273,39 +206,19 @@ void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) 
   }
 }
 
-FileBlockWriter::FileBlockWriter(DirectoryNode& node, size_t files, size_t name_bytes)
-    : block_(files == 0 ? nullptr : FileBlock::Create(node.Store(), files, name_bytes)) {}
-
-void FileBlockWriter::Add(std::string_view name, int64_t size_bytes, Timestamp last_modified,
-                          bool counted) {
-  if (block_ == nullptr || added_ == block_->count ||
-      name_bytes_ + name.size() > block_->names_size) {
-    throw std::length_error("more files than the block was made for");
-  }
-  block_->Sizes()[added_] = size_bytes;
-  block_->Times()[added_] = last_modified.ticks;
-  block_->Offsets()[added_] =
-      static_cast<uint32_t>(name_bytes_) | (counted ? FileBlock::kCountedBit : 0u);
-  std::memcpy(block_->Names() + name_bytes_, name.data(), name.size());
-  name_bytes_ += name.size();
-  ++added_;
+FileBlockWriter DirectoryNode::NewFileWriter(size_t files, size_t name_bytes) const {
+  return FileBlockWriter(Store(), files, name_bytes);
 }
 
 void DirectoryNode::AddFiles(FileBlockBuilder&& files) {
-  FileBlockWriter writer(*this, files.entries_.size(), files.names_.size());
-  for (const FileBlockBuilder::Pending& p : files.entries_) {
-    writer.Add(std::string_view(files.names_).substr(p.name_offset, p.name_length), p.size_bytes,
-               p.last_modified, p.counted);
-  }
+  FileBlockWriter writer = NewFileWriter(files.size(), files.NameBytes());
+  files.WriteTo(writer);
   AddFiles(std::move(writer));
 }
 
 void DirectoryNode::AddFiles(FileBlockWriter&& files) {
-  FileBlock* written = files.block_;
+  const FileBlock* written = std::move(files).Finish();
   if (written == nullptr) return;
-  if (files.added_ != written->count || files.name_bytes_ != written->names_size) {
-    throw std::length_error("fewer files than the block was made for");
-  }
   const FileBlock* current = files_.load(std::memory_order_acquire);
   // Usually the first and only publication: the written block goes in as it is.
   if (current == nullptr &&
@@ -317,27 +230,8 @@ void DirectoryNode::AddFiles(FileBlockWriter&& files) {
   // old block while it is copied may come back.
   NodeStore& store = Store();
   while (true) {
-    const size_t existing = current->count;
-    const size_t existing_names = current->names_size;
-    const size_t count = existing + written->count;
-    FileBlock* block = FileBlock::Create(store, count, existing_names + written->names_size);
-    std::memcpy(block->Sizes(), current->Sizes(), existing * sizeof(int64_t));
-    std::memcpy(block->Sizes() + existing, written->Sizes(), written->count * sizeof(int64_t));
-    std::memcpy(block->Times(), current->Times(), existing * sizeof(int64_t));
-    std::memcpy(block->Times() + existing, written->Times(), written->count * sizeof(int64_t));
-    uint32_t present = written->count;
-    for (size_t i = 0; i < existing; ++i) {
-      block->Offsets()[i] = current->Load(i);
-      if ((block->Offsets()[i] & FileBlock::kRemovedBit) == 0) ++present;
-    }
-    block->present.store(present, std::memory_order_relaxed);
-    for (size_t i = 0; i < written->count; ++i) {
-      block->Offsets()[existing + i] =
-          written->Offsets()[i] + static_cast<uint32_t>(existing_names);
-    }
-    std::memcpy(block->Names(), current->Names(), existing_names);
-    std::memcpy(block->Names() + existing_names, written->Names(), written->names_size);
-    if (files_.compare_exchange_strong(current, block, std::memory_order_acq_rel,
+    const FileBlock* merged = FileBlock::Concatenate(store, *current, *written);
+    if (files_.compare_exchange_strong(current, merged, std::memory_order_acq_rel,
                                        std::memory_order_acquire)) {
       return;
     }
@@ -424,12 +318,9 @@ bool DirectoryNode::RemoveFile(std::string_view name) {
   const FileBlock* block = files_.load(std::memory_order_acquire);
   if (block == nullptr) return false;
   for (size_t i = 0; i < block->count; ++i) {
-    if (block->RemovedAt(i) || block->NameAt(i) != name) continue;
-    // Whoever sets the flag first removes the file.
-    const uint32_t before = block->Word(i).fetch_or(FileBlock::kRemovedBit);
-    if ((before & FileBlock::kRemovedBit) != 0) continue;
-    const_cast<FileBlock*>(block)->present.fetch_sub(1, std::memory_order_acq_rel);
-    if ((before & FileBlock::kCountedBit) != 0) Accumulate(-block->Sizes()[i], -1);
+    if (block->RemovedAt(i) || block->NameAt(i) != name || !block->MarkRemoved(i)) continue;
+    const FileEntryView removed = block->At(i);
+    if (removed.Counted) Accumulate(-removed.SizeBytes, -1);
     return true;
   }
   return false;

@@ -23,12 +23,6 @@ struct NodeStore::Chunk {
 };
 
 NodeStore::~NodeStore() {
-  DirectoryNode* node = nodes_.load(std::memory_order_acquire);
-  while (node != nullptr) {
-    DirectoryNode* next = node->next_in_store_;
-    node->~DirectoryNode();
-    node = next;
-  }
   for (std::atomic<Chunk*>* list : {&current_, &large_}) {
     Chunk* chunk = list->load(std::memory_order_acquire);
     while (chunk != nullptr) {
@@ -78,18 +72,6 @@ void* NodeStore::Allocate(size_t bytes) {
     fresh->~Chunk();
     std::free(fresh);
   }
-}
-
-DirectoryNode* NodeStore::CreateNode(std::string name, DirectoryNode* parent) {
-  const uintptr_t link = parent != nullptr
-                             ? reinterpret_cast<uintptr_t>(parent)
-                             : reinterpret_cast<uintptr_t>(this) | DirectoryNode::kRootTag;
-  auto* node = new (Allocate(sizeof(DirectoryNode))) DirectoryNode(std::move(name), link);
-  node->next_in_store_ = nodes_.load(std::memory_order_relaxed);
-  while (!nodes_.compare_exchange_weak(node->next_in_store_, node, std::memory_order_release,
-                                       std::memory_order_relaxed)) {
-  }
-  return node;
 }
 
 }  // namespace tamsek

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/Timestamp.h"
+#include "util/DriveLetter.h"
 
 namespace tamsek {
 namespace {
@@ -18,8 +19,6 @@ constexpr uint32_t kErrorNetworkAccessDenied = 65;
 constexpr uint32_t kErrorPrivilegeNotHeld = 1314;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Splits off the next name of `rest`, skipping leading separators. Empty when none is left.
 std::string_view NextName(std::string_view& rest) {
@@ -67,7 +66,7 @@ std::string ExtendedLengthPath(std::string_view path) {
   }
   std::string out;
   out.reserve(path.size() + kExtendedUncPrefix.size() + 1);
-  if (path.size() >= 3 && IsAsciiLetter(path[0]) && path[1] == ':' && IsSeparator(path[2])) {
+  if (StartsWithDriveLetter(path) && path.size() >= 3 && IsSeparator(path[2])) {
     out.append(kExtendedPrefix);
     out.append(path.substr(0, 2));
     out.push_back('\\');

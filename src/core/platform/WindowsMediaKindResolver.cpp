@@ -1,5 +1,7 @@
 #include "platform/WindowsMediaKindResolver.h"
 
+#include "util/DriveLetter.h"
+
 namespace tamsek {
 
 MediaKind WindowsMediaKindResolver::Classify(std::optional<uint8_t> bus_type,
@@ -13,7 +15,7 @@ std::optional<std::string> WindowsMediaKindResolver::DriveOf(std::string_view ro
   size_t end = root.find_last_not_of("\\/");
   std::string_view drive =
       end == std::string_view::npos ? std::string_view() : root.substr(0, end + 1);
-  if (drive.size() != 2 || drive[1] != ':') return std::nullopt;
+  if (drive.size() != 2 || !StartsWithDriveLetter(drive)) return std::nullopt;
   return std::string(drive);
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "util/AsciiCase.h"
+#include "util/DriveLetter.h"
 #include "util/TextTrim.h"
 
 namespace tamsek {
@@ -28,7 +29,7 @@ std::string WindowsMountEnumerator::NormalizeWindows(std::string_view path) {
   size_t end = path.find_last_not_of("\\/");
   std::string normalized(end == std::string_view::npos ? std::string_view()
                                                        : path.substr(0, end + 1));
-  if (normalized.size() == 2 && normalized[1] == ':') normalized.push_back('\\');
+  if (normalized.size() == 2 && StartsWithDriveLetter(normalized)) normalized.push_back('\\');
   return normalized;
 }
 

@@ -6,18 +6,14 @@
 #include <vector>
 
 #include "util/AsciiCase.h"
+#include "util/DriveLetter.h"
 
 namespace tamsek {
 
 namespace {
 
-bool IsDriveLetterPrefix(std::string_view path) {
-  return path.size() >= 2 && path[1] == ':' &&
-         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
 bool IsDriveRootPrefix(std::string_view path) {
-  return IsDriveLetterPrefix(path) && path.size() >= 3 && path[2] == '\\';
+  return StartsWithDriveLetter(path) && path.size() >= 3 && path[2] == '\\';
 }
 
 // The end of the part that starts at `from`: the next '\' or the end of the path.
@@ -65,7 +61,7 @@ std::string_view WindowsPathRules::RootOf(std::string_view full_path) {
     size_t server_end = PartEnd(p, 2);
     return p.substr(0, server_end < p.size() ? PartEnd(p, server_end + 1) : server_end);
   }
-  if (IsDriveLetterPrefix(p)) return p.substr(0, p.size() >= 3 && p[2] == '\\' ? 3 : 2);
+  if (StartsWithDriveLetter(p)) return p.substr(0, p.size() >= 3 && p[2] == '\\' ? 3 : 2);
   if (p.starts_with('\\')) return p.substr(0, 1);
   return {};
 }
@@ -86,7 +82,7 @@ std::string WindowsPathRules::FullPath(std::string_view path,
     throw std::invalid_argument("The current directory is not a full path.");
   }
   auto resolve = [&cwd](const std::string& full) { return FullPath(full, [&cwd] { return cwd; }); };
-  if (IsDriveLetterPrefix(p)) {
+  if (StartsWithDriveLetter(p)) {
     // "C:name" is relative to the current directory when that is on drive C, else to C:\.
     bool on_current_drive =
         AsciiEqualsIgnoreCase(std::string_view(cwd).substr(0, 2), std::string_view(p).substr(0, 2));

@@ -1,9 +1,12 @@
 #include "scanning/PlanFileReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "util/Utf16Text.h"
 
@@ -16,6 +19,8 @@ constexpr size_t kChunkBytes = 64 * 1024;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
+constexpr std::string_view kUtf32LittleEndianBom{"\xFF\xFE\0\0", 4};
+constexpr std::string_view kUtf32BigEndianBom{"\0\0\xFE\xFF", 4};
 constexpr char32_t kReplacement = 0xFFFD;
 
 std::filesystem::path NativePath(const std::string& path) {
@@ -25,6 +30,29 @@ std::filesystem::path NativePath(const std::string& path) {
 #else
   return std::filesystem::path(path);
 #endif
+}
+
+// The first CR or LF at or after `from`, or npos. Two memchr scans: a line without a terminator
+// (the huge ones) costs no more than a look at its bytes.
+size_t FindLineEnd(const std::string& text, size_t from) {
+  const char* begin = text.data() + from;
+  const size_t length = text.size() - from;
+  const void* line_feed = std::memchr(begin, '\n', length);
+  const size_t before_feed = line_feed == nullptr
+                                 ? length
+                                 : static_cast<size_t>(static_cast<const char*>(line_feed) - begin);
+  const void* carriage_return = std::memchr(begin, '\r', before_feed);
+  if (carriage_return != nullptr) {
+    return from + static_cast<size_t>(static_cast<const char*>(carriage_return) - begin);
+  }
+  return line_feed == nullptr ? std::string::npos : from + before_feed;
+}
+
+// Appends text[from, to) to the line as far as the limit allows: one byte past it marks the
+// line as too long.
+void AppendCapped(std::string& line, const std::string& text, size_t from, size_t to) {
+  const size_t room = kMaxPlanLineBytes + 1 - std::min(line.size(), kMaxPlanLineBytes + 1);
+  line.append(text, from, std::min(to - from, room));
 }
 
 // The prefix and the path, then the system's reason when there is one.
@@ -62,13 +90,13 @@ std::optional<std::string> PlanFileReader::NextLine() {
         continue;
       }
     }
-    const size_t end = text_.find_first_of("\r\n", position_);
+    const size_t end = FindLineEnd(text_, position_);
     if (end == std::string::npos) {
-      line.append(text_, position_);
+      AppendCapped(line, text_, position_, text_.size());
       position_ = text_.size();
       continue;
     }
-    line.append(text_, position_, end - position_);
+    AppendCapped(line, text_, position_, end);
     skip_line_feed_ = text_[end] == '\r';
     position_ = end + 1;
     return line;
@@ -88,14 +116,19 @@ bool PlanFileReader::Fill() {
     if (!started_) {
       // The whole first chunk is read unless the file is shorter, so a mark is never split.
       started_ = true;
-      if (bytes.starts_with(kUtf8Bom)) {
-        bytes.remove_prefix(kUtf8Bom.size());
-      } else if (bytes.starts_with(kUtf16LittleEndianBom)) {
-        encoding_ = Encoding::kUtf16LittleEndian;
-        bytes.remove_prefix(kUtf16LittleEndianBom.size());
-      } else if (bytes.starts_with(kUtf16BigEndianBom)) {
-        encoding_ = Encoding::kUtf16BigEndian;
-        bytes.remove_prefix(kUtf16BigEndianBom.size());
+      // UTF-32 little endian before UTF-16: its mark begins with UTF-16's.
+      static constexpr std::pair<std::string_view, Encoding> kMarks[] = {
+          {kUtf8Bom, Encoding::kUtf8},
+          {kUtf32LittleEndianBom, Encoding::kUtf32LittleEndian},
+          {kUtf32BigEndianBom, Encoding::kUtf32BigEndian},
+          {kUtf16LittleEndianBom, Encoding::kUtf16LittleEndian},
+          {kUtf16BigEndianBom, Encoding::kUtf16BigEndian}};
+      for (const auto& [mark, encoding] : kMarks) {
+        if (bytes.starts_with(mark)) {
+          encoding_ = encoding;
+          bytes.remove_prefix(mark.size());
+          break;
+        }
       }
     }
     Decode(bytes, ended_);
@@ -110,7 +143,25 @@ void PlanFileReader::Decode(std::string_view bytes, bool at_end) {
     return;
   }
   pending_bytes_.append(bytes);
-  const bool little_endian = encoding_ == Encoding::kUtf16LittleEndian;
+  switch (encoding_) {
+    case Encoding::kUtf16LittleEndian:
+    case Encoding::kUtf16BigEndian:
+      DecodeUtf16(encoding_ == Encoding::kUtf16LittleEndian, at_end);
+      break;
+    case Encoding::kUtf32LittleEndian:
+    case Encoding::kUtf32BigEndian:
+      DecodeUtf32(encoding_ == Encoding::kUtf32LittleEndian);
+      break;
+    case Encoding::kUtf8:
+      break;
+  }
+  if (at_end && !pending_bytes_.empty()) {
+    pending_bytes_.clear();
+    AppendUtf8(text_, kReplacement);  // part of a code unit
+  }
+}
+
+void PlanFileReader::DecodeUtf16(bool little_endian, bool at_end) {
   std::u16string units;
   units.reserve(pending_bytes_.size() / 2);
   size_t used = 0;
@@ -127,10 +178,22 @@ void PlanFileReader::Decode(std::string_view bytes, bool at_end) {
   }
   pending_bytes_.erase(0, used);
   text_.append(Utf16ToUtf8<char16_t>(units));
-  if (at_end && !pending_bytes_.empty()) {
-    pending_bytes_.clear();
-    AppendUtf8(text_, kReplacement);  // half a code unit
+}
+
+void PlanFileReader::DecodeUtf32(bool little_endian) {
+  size_t used = 0;
+  for (; used + 3 < pending_bytes_.size(); used += 4) {
+    char32_t unit = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      const auto byte =
+          static_cast<unsigned char>(pending_bytes_[used + (little_endian ? 3 - i : i)]);
+      unit = (unit << 8) | byte;
+    }
+    // Surrogates and values beyond Unicode are no characters.
+    const bool valid = unit <= 0x10FFFF && (unit < 0xD800 || unit > 0xDFFF);
+    AppendUtf8(text_, valid ? unit : kReplacement);
   }
+  pending_bytes_.erase(0, used);
 }
 
 }  // namespace tamsek

@@ -6,7 +6,9 @@
 #include <span>
 #include <utility>
 
-#include "util/AsciiCase.h"
+#include "util/DriveLetter.h"
+#include "util/OrdinalIgnoreCase.h"
+#include "util/TextTrim.h"
 #include "util/Utf16Text.h"
 
 namespace tamsek {
@@ -22,6 +24,15 @@ constexpr std::string_view kStartedOn = "' but the plan started on '";
 constexpr std::string_view kShareOneRoot = "'. All files must share one drive root.";
 constexpr std::string_view kQuoteEnd = "'.";
 constexpr std::string_view kNoFileLines = "Plan contains no file lines.";
+constexpr std::string_view kLongerThan = ": the line is longer than ";
+constexpr std::string_view kBytesEnd = " bytes.";
+constexpr std::string_view kTotalOverflows =
+    ": the sizes add up to more than 9223372036854775807 bytes.";
+
+// A text quoted in a message is cut after 1 KiB: any path Windows takes without its long-path
+// prefix (260 characters) still shows whole, and a message stays readable in a dialog.
+constexpr size_t kMaxQuotedBytes = 1024;
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 // Planned files date back from 2026-08-01 00:00 UTC by up to five years of 365 days.
 constexpr int64_t kNewestTicks = 639'211'392'000'000'000;
@@ -37,38 +48,21 @@ constexpr uint32_t kFnvPrime = 16'777'619u;
   throw PlanFormatError(message);
 }
 
-bool IsWhiteSpace(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// Without the Unicode white space at both ends.
-std::string_view Trim(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size()) {
-    size_t next = begin;
-    if (!IsWhiteSpace(DecodeUtf8(text, next))) break;
-    begin = next;
+std::string Quote(std::string_view text) {
+  if (text.size() <= kMaxQuotedBytes) return std::string(text);
+  // Cut before a character rather than inside one.
+  size_t end = kMaxQuotedBytes;
+  while (end > kMaxQuotedBytes - 3 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
   }
-  size_t end = text.size();
-  while (end > begin) {
-    // The last character starts at the last byte that is no continuation byte.
-    size_t start = end - 1;
-    while (start > begin && end - start < 4 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-      --start;
-    }
-    size_t next = start;
-    if (!IsWhiteSpace(DecodeUtf8(text, next)) || next != end) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
+  std::string quoted(text.substr(0, end));
+  quoted.append(kEllipsis);
+  return quoted;
 }
 
 // A decimal integer with an optional sign and surrounding white space, at least zero.
 std::optional<int64_t> ParseSize(std::string_view text) {
-  std::string_view digits = Trim(text);
+  std::string_view digits = TrimUnicodeWhitespace(text);
   bool negative = false;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
     negative = digits.front() == '-';
@@ -114,44 +108,48 @@ std::string Join(std::string_view root, std::span<const std::string_view> compon
   return path;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+PlanDirectory& EnsureChain(PlanDirectory& root, std::span<const std::string_view> components) {
+  PlanDirectory* directory = &root;
+  for (std::string_view name : components) directory = &directory->EnsureSubdirectory(name);
+  return *directory;
+}
 
 // Collects the file lines of a plan, one at a time.
 class PlanBuilder {
  public:
   void AddLine(std::string_view line, uint64_t number) {
-    if (line.empty() || line.front() == '#' || Trim(line).empty()) return;
+    if (line.empty() || line.front() == '#' || TrimUnicodeWhitespace(line).empty()) return;
+    if (line.size() > kMaxPlanLineBytes) {
+      Fail(number, {kLongerThan, std::to_string(kMaxPlanLineBytes), kBytesEnd});
+    }
     const size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) Fail(number, {kExpectedTab, line, kQuoteEnd});
+    if (tab == std::string_view::npos) Fail(number, {kExpectedTab, Quote(line), kQuoteEnd});
     const std::string_view size_text = line.substr(0, tab);
     const std::optional<int64_t> size = ParseSize(size_text);
-    if (!size) Fail(number, {kUnparseableSize, size_text, kQuoteEnd});
+    if (!size) Fail(number, {kUnparseableSize, Quote(size_text), kQuoteEnd});
 
-    const std::string path = PlanFileSystem::NormalizeSeparators(Trim(line.substr(tab + 1)));
+    const std::string path =
+        PlanFileSystem::NormalizeSeparators(TrimUnicodeWhitespace(line.substr(tab + 1)));
     const SplitPath split = Split(path);
     // A path that ends in a separator names a directory, and a directory alone is no file.
     if (split.root.empty() || split.components.empty() || path.back() == kPathSeparator) {
-      Fail(number, {kPathOpen, path, kNotAbsolute});
+      Fail(number, {kPathOpen, Quote(path), kNotAbsolute});
     }
     if (!root_) {
       root_ = std::string(split.root);
-      root_key_ = std::string(PlanFileSystem::NormalizeKey(*root_));
-    } else if (!PlanKeyEqual()(split.root, *root_)) {
-      Fail(number, {kPathOpen, path, kOnRoot, split.root, kStartedOn, *root_, kShareOneRoot});
+    } else if (!EqualsOrdinalIgnoreCase(split.root, *root_)) {
+      Fail(number, {kPathOpen, Quote(path), kOnRoot, Quote(split.root), kStartedOn, Quote(*root_),
+                    kShareOneRoot});
     }
-    // A total beyond 64 bits could not be counted; the size that gets there is refused.
     int64_t total = 0;
-    if (__builtin_add_overflow(total_bytes_, *size, &total)) {
-      Fail(number, {kUnparseableSize, size_text, kQuoteEnd});
-    }
+    if (__builtin_add_overflow(total_bytes_, *size, &total)) Fail(number, {kTotalOverflows});
     total_bytes_ = total;
 
     // Plans usually list a directory's files together: the last directory is looked up once.
     const auto parents = std::span(split.components).first(split.components.size() - 1);
     std::string directory_path = Join(split.root, parents);
     if (last_directory_ == nullptr || directory_path != last_directory_path_) {
-      last_directory_ =
-          &PlanFileSystem::EnsureDirectoryChain(directories_, directory_path, root_key_);
+      last_directory_ = &EnsureChain(*root_directory_, parents);
       last_directory_path_ = std::move(directory_path);
     }
     last_directory_->AddFile(ListedFile{.Name = std::string(split.components.back()),
@@ -161,14 +159,13 @@ class PlanBuilder {
   }
 
   bool Empty() const { return !root_; }
-  PlanFileSystem::DirectoryMap TakeDirectories() { return std::move(directories_); }
+  std::unique_ptr<PlanDirectory> TakeRootDirectory() { return std::move(root_directory_); }
   std::string TakeRoot() { return std::move(*root_); }
   int64_t TotalBytes() const { return total_bytes_; }
 
  private:
-  PlanFileSystem::DirectoryMap directories_;
+  std::unique_ptr<PlanDirectory> root_directory_ = std::make_unique<PlanDirectory>();
   std::optional<std::string> root_;
-  std::string root_key_;
   int64_t total_bytes_ = 0;
   std::string last_directory_path_;
   PlanDirectory* last_directory_ = nullptr;
@@ -176,20 +173,32 @@ class PlanBuilder {
 
 }  // namespace
 
-bool PlanNameLess::operator()(std::string_view a, std::string_view b) const {
-  return AsciiLessIgnoreCase(a, b);
-}
-
-size_t PlanKeyHash::operator()(std::string_view key) const {
-  size_t hash = 14'695'981'039'346'656'037u;
-  for (char c : key) {
-    hash = (hash ^ static_cast<unsigned char>(AsciiToUpper(c))) * 1'099'511'628'211u;
+PlanDirectory::~PlanDirectory() {
+  std::vector<std::unique_ptr<PlanDirectory>> pending;
+  const auto take_children = [&pending](SubdirectoryMap& children) {
+    for (auto& entry : children) pending.push_back(std::move(entry.second));
+    children.clear();
+  };
+  take_children(subdirectories_);
+  while (!pending.empty()) {
+    std::unique_ptr<PlanDirectory> directory = std::move(pending.back());
+    pending.pop_back();
+    take_children(directory->subdirectories_);
   }
-  return hash;
 }
 
-bool PlanKeyEqual::operator()(std::string_view a, std::string_view b) const {
-  return AsciiEqualsIgnoreCase(a, b);
+const PlanDirectory* PlanDirectory::FindSubdirectory(std::string_view name) const {
+  const auto found = subdirectories_.find(name);
+  return found == subdirectories_.end() ? nullptr : found->second.get();
+}
+
+PlanDirectory& PlanDirectory::EnsureSubdirectory(std::string_view name) {
+  auto found = subdirectories_.lower_bound(name);
+  if (found == subdirectories_.end() || subdirectories_.key_comp()(name, found->first)) {
+    found =
+        subdirectories_.emplace_hint(found, std::string(name), std::make_unique<PlanDirectory>());
+  }
+  return *found->second;
 }
 
 std::shared_ptr<const PlanFileSystem> PlanFileSystem::Parse(LineSource next_line) {
@@ -202,7 +211,7 @@ std::shared_ptr<const PlanFileSystem> PlanFileSystem::Parse(LineSource next_line
   if (builder.Empty()) throw PlanFormatError(std::string(kNoFileLines));
   const int64_t total = builder.TotalBytes();
   return std::shared_ptr<const PlanFileSystem>(
-      new PlanFileSystem(builder.TakeDirectories(), builder.TakeRoot(), total));
+      new PlanFileSystem(builder.TakeRootDirectory(), builder.TakeRoot(), total));
 }
 
 std::shared_ptr<const PlanFileSystem> PlanFileSystem::ParseFile(const std::string& path) {
@@ -213,20 +222,25 @@ std::shared_ptr<const PlanFileSystem> PlanFileSystem::ParseFile(const std::strin
 DirectoryListing PlanFileSystem::List(const std::string& path) const {
   const std::string normalized = NormalizeSeparators(path);
   const SplitPath split = Split(normalized);
-  if (split.root.empty()) return DirectoryListing::Empty();
-  const std::string canonical = Join(split.root, split.components);
-  const auto found = directories_.find(NormalizeKey(canonical));
-  if (found == directories_.end()) return DirectoryListing::Empty();
+  // A root with or without its separator is the same directory (C: and C:\).
+  if (split.root.empty() ||
+      !EqualsOrdinalIgnoreCase(NormalizeKey(split.root), NormalizeKey(root_))) {
+    return DirectoryListing::Empty();
+  }
+  const PlanDirectory* directory = root_directory_.get();
+  for (std::string_view name : split.components) {
+    directory = directory->FindSubdirectory(name);
+    if (directory == nullptr) return DirectoryListing::Empty();
+  }
 
-  const PlanDirectory& directory = found->second;
   std::vector<ListedDirectory> subdirectories;
-  subdirectories.reserve(directory.SubdirectoryNames().size());
-  for (const std::string& name : directory.SubdirectoryNames()) {
+  subdirectories.reserve(directory->Subdirectories().size());
+  for (const auto& entry : directory->Subdirectories()) {
     ListedDirectory& listed = subdirectories.emplace_back();
-    listed.Name = name;
+    listed.Name = entry.first;
   }
   // A plan may name one file twice, so the names are not unique.
-  return DirectoryListing(directory.SharedFiles(), std::move(subdirectories));
+  return DirectoryListing(directory->SharedFiles(), std::move(subdirectories));
 }
 
 std::string PlanFileSystem::NormalizeSeparators(std::string_view path, char separator) {
@@ -268,25 +282,13 @@ Timestamp PlanFileSystem::SynthesizeTimestamp(std::string_view path) {
   return Timestamp{kNewestTicks - minutes * kTicksPerMinute};
 }
 
-PlanDirectory& PlanFileSystem::EnsureDirectoryChain(DirectoryMap& map, std::string_view directory,
-                                                    std::string_view root_key) {
-  const std::string_view key = NormalizeKey(directory);
-  if (const auto found = map.find(key); found != map.end()) return found->second;
-  PlanDirectory& created = map.try_emplace(std::string(key)).first->second;
-  if (key == root_key) return created;
-
-  // The parent is everything before the last separator, or the root when that separator is
-  // part of it (C:\ for C:\a). A path without one has no parent to attach to.
-  const size_t root_length = RootLength(key);
-  const size_t last_separator = key.rfind(kPathSeparator);
-  if (last_separator == std::string_view::npos || key.size() <= root_length) return created;
-  const std::string_view parent = key.substr(0, std::max(last_separator, root_length));
-  EnsureDirectoryChain(map, parent, root_key).AddSubdirectoryName(key.substr(last_separator + 1));
-  return created;
+PlanDirectory& PlanFileSystem::EnsureDirectoryChain(PlanDirectory& root,
+                                                    std::string_view directory) {
+  return EnsureChain(root, Split(directory).components);
 }
 
 size_t PlanFileSystem::RootLength(std::string_view path, char separator) {
-  if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+  if (StartsWithDriveLetter(path)) {
     return path.size() >= 3 && path[2] == separator ? 3 : 2;
   }
   if (path.empty() || path[0] != separator) return 0;

@@ -9,7 +9,6 @@
 
 #include "platform/ThreadSetup.h"
 #include "scanning/ScanWorker.h"
-#include "scanning/WorkChannel.h"
 
 namespace tamsek {
 
@@ -32,7 +31,8 @@ struct ScanSession::Run {
 
   Run(ScanSession& session, std::stop_token caller_token, Completion completion)
       : token(std::move(caller_token)),
-        worker(session, channel),
+        worker(*session.file_system_, session.options_, session.issues_, session.hardlinks_,
+               session.work_, session.busy_),
         on_done(std::move(completion)),
         ends(static_cast<size_t>(session.options_.WorkerCount)),
         workers_left(session.options_.WorkerCount),
@@ -40,7 +40,6 @@ struct ScanSession::Run {
         stop_progress_on_cancel(token, [this] { progress_stop.request_stop(); }) {}
 
   std::stop_token token;
-  WorkChannel channel;
   ScanWorker worker;
   Completion on_done;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -96,15 +95,6 @@ void ScanSession::EmitProgress() {
   for (const auto& entry : handlers->handlers) entry.second(progress);
 }
 
-void ScanSession::Enqueue(WorkItem item) {
-  pending_.fetch_add(1, std::memory_order_acq_rel);
-  run_->channel.Write(std::move(item));
-}
-
-void ScanSession::FinishDirectory() {
-  if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) run_->channel.Close();
-}
-
 void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
   // Throws here, before anything starts, for a session not held by a std::shared_ptr.
   auto self = shared_from_this();
@@ -115,7 +105,7 @@ void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*identity, nullptr});
     }
   }
-  Enqueue({root_.get(), root_volume_id_, std::move(ancestors)});
+  work_.Enqueue({root_.get(), root_volume_id_, std::move(ancestors)});
 
   // The progress loop starts first: the last worker to end joins it.
   run_->progress_thread = std::thread([this] {

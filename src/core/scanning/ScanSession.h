@@ -17,11 +17,9 @@
 #include "scanning/IFileSystem.h"
 #include "scanning/ScanOptions.h"
 #include "scanning/ScanResult.h"
+#include "scanning/WorkQueue.h"
 
 namespace tamsek {
-
-class WorkChannel;
-struct WorkItem;
 
 // One scan of one root. Hold it in a std::shared_ptr: RunAsync keeps the session alive until its
 // worker threads and its completion have run.
@@ -58,18 +56,15 @@ class ScanSession : public std::enable_shared_from_this<ScanSession> {
   SubscriptionId SubscribeProgressChanged(ProgressHandler handler);
   void UnsubscribeProgressChanged(SubscriptionId id);
 
-  int32_t DirectoriesPending() const { return pending_.load(std::memory_order_acquire); }
+  int32_t DirectoriesPending() const { return work_.Pending(); }
   int32_t WorkersBusy() const { return busy_.load(std::memory_order_acquire); }
 
  private:
-  friend class ScanWorker;
   struct Run;
   struct ProgressHandlers;
 
   void StartWorker(const std::shared_ptr<ScanSession>& self, int32_t index);
-  void Enqueue(WorkItem item);
   void EmitProgress();
-  void FinishDirectory();
   void WorkerEnded(size_t index, std::exception_ptr error, bool cancelled);
   void Complete();
 
@@ -80,7 +75,7 @@ class ScanSession : public std::enable_shared_from_this<ScanSession> {
   HardlinkTracker hardlinks_;
   const std::shared_ptr<DirectoryNode> root_;
   const std::optional<int64_t> root_volume_id_;
-  std::atomic<int32_t> pending_{0};
+  WorkQueue work_;
   std::atomic<int32_t> busy_{0};
   std::atomic<std::shared_ptr<const ProgressHandlers>> progress_handlers_;
   std::unique_ptr<Run> run_;

@@ -4,14 +4,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "scanning/ScanSession.h"
 #include "util/Paths.h"
 
 namespace tamsek {
 
 ScanWorker::Ending ScanWorker::Run(std::stop_token token) {
   while (true) {
-    switch (channel_.WaitToRead(token)) {
+    switch (work_.Channel().WaitToRead(token)) {
       case WorkChannel::WaitResult::Cancelled:
         return Ending::Cancelled;
       case WorkChannel::WaitResult::Closed:
@@ -19,19 +18,19 @@ ScanWorker::Ending ScanWorker::Run(std::stop_token token) {
       case WorkChannel::WaitResult::ItemsAvailable:
         break;
     }
-    while (std::optional<WorkItem> item = channel_.TryRead()) {
+    while (std::optional<WorkItem> item = work_.Channel().TryRead()) {
       // The item just taken is dropped: neither processed nor finished.
       if (token.stop_requested()) return Ending::Cancelled;
-      session_.busy_.fetch_add(1, std::memory_order_acq_rel);
+      busy_.fetch_add(1, std::memory_order_acq_rel);
       try {
         Process(*item);
       } catch (...) {
-        session_.busy_.fetch_sub(1, std::memory_order_acq_rel);
-        session_.FinishDirectory();
+        busy_.fetch_sub(1, std::memory_order_acq_rel);
+        work_.Finish();
         throw;
       }
-      session_.busy_.fetch_sub(1, std::memory_order_acq_rel);
-      session_.FinishDirectory();
+      busy_.fetch_sub(1, std::memory_order_acq_rel);
+      work_.Finish();
     }
   }
 }
@@ -44,10 +43,10 @@ void ScanWorker::Process(const WorkItem& item) {
   const std::string path = item.AbsolutePath();
   DirectoryListing listing;
   try {
-    listing = session_.file_system_->List(path);
+    listing = file_system_.List(path);
   } catch (const FileSystemError& error) {
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
-    session_.issues_.RecordInaccessible(path, denied);
+    issues_.RecordInaccessible(path, denied);
     node.RecordIssue(path, denied);
     node.SetState(ScanState::Error);
     return;
@@ -71,14 +70,14 @@ void ScanWorker::Process(const WorkItem& item) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (repeated.empty() || !repeated[i]) name_bytes += files[i].Name.size();
   }
-  FileBlockWriter block(node, kept, name_bytes);
+  FileBlockWriter block = node.NewFileWriter(kept, name_bytes);
   int64_t bytes = 0;
   int64_t items = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const ListedFile& file = files[i];
     bool counted = false;
     const bool linked_again =
-        file.FileId && volume && !session_.hardlinks_.TryRegister(*volume, *file.FileId);
+        file.FileId && volume && !hardlinks_.TryRegister(*volume, *file.FileId);
     if (!linked_again && file.SizeBytes > 0) {
       bytes += file.SizeBytes;
       ++items;
@@ -91,16 +90,15 @@ void ScanWorker::Process(const WorkItem& item) {
   node.AddFiles(std::move(block));
   if (bytes != 0 || items != 0) node.Accumulate(bytes, items);
 
-  const ScanOptions& options = session_.options_;
   std::vector<DirectoryNode*> children;
   std::unordered_map<std::string_view, DirectoryNode*> made_here;  // only for repeating sources
   std::vector<WorkItem> work;
   children.reserve(listing.Directories().size());
   work.reserve(listing.Directories().size());
   for (const ListedDirectory& dir : listing.Directories()) {
-    if (dir.IsSymlink && !options.FollowSymlinks) continue;
+    if (dir.IsSymlink && !options_.FollowSymlinks) continue;
     if (dir.VolumeId && volume && *dir.VolumeId != *volume) {
-      if (!options.CrossFilesystemBoundaries || options.IsExcluded(JoinPath(path, dir.Name))) {
+      if (!options_.CrossFilesystemBoundaries || options_.IsExcluded(JoinPath(path, dir.Name))) {
         continue;
       }
     }
@@ -121,13 +119,13 @@ void ScanWorker::Process(const WorkItem& item) {
       if (!listing.NamesUnique()) made_here.emplace(child->Name(), child);
     }
     std::shared_ptr<const Ancestry> ancestors;
-    if (options.FollowSymlinks && dir.Identity) {
+    if (options_.FollowSymlinks && dir.Identity) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
     work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors)});
   }
   node.AddSubdirectories(children);
-  for (WorkItem& w : work) session_.Enqueue(std::move(w));
+  for (WorkItem& w : work) work_.Enqueue(std::move(w));
   node.SetState(ScanState::Complete);
 }
 

@@ -13,4 +13,12 @@ inline std::string_view TrimAsciiWhitespace(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// Whether a code point is Unicode white space (the characters of the categories Zs, Zl and Zp,
+// and the controls TAB to CR and NEL).
+bool IsUnicodeWhitespace(char32_t c);
+
+// The UTF-8 text without the Unicode white space at both ends. Bytes that are no valid UTF-8
+// are kept.
+std::string_view TrimUnicodeWhitespace(std::string_view text);
+
 }  // namespace tamsek

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "scanning/ScanSession.h"
 #include "util/Paths.h"
 
@@ -100,6 +104,17 @@ TEST(PlanFileSystemTest, OrdersSubdirectoriesWithoutRegardToCaseAndFilesByLine) 
   // Upper-case folding puts '_' after the letters, as ordinal comparison ignoring case does.
   EXPECT_EQ(Describe(plan->List(P("C:\\"))), "files: z.bin=6 a.bin=7 z.bin=8 | dirs: b C d _");
   EXPECT_EQ(Describe(plan->List(P("C:\\c"))), "files: f=2 g=4 | dirs:");
+}
+
+TEST(PlanFileSystemTest, FoldsTheCaseOfEveryLetterInDirectoryNames) {
+  const auto plan =
+      Parse({"1\tC:\\\xC3\xA4\\x", "2\tC:\\\xC3\x84\\y", "3\tC:\\\xCF\x83\\z", "4\tC:\\\xCE\xA3\\w",
+             "5\tC:\\\xC3\x9F\\s", "6\tC:\\SS\\t", "7\tC:\\b\\u"});
+  // ä and Ä, σ and Σ are one directory each; ß has no single upper case and stays apart from SS.
+  // Upper-cased, b < SS < Ä < ß < Σ.
+  EXPECT_EQ(Describe(plan->List(P("C:\\"))), "files: | dirs: b SS \xC3\xA4 \xC3\x9F \xCF\x83");
+  EXPECT_EQ(Describe(plan->List(P("C:\\\xC3\x84"))), "files: x=1 y=2 | dirs:");
+  EXPECT_EQ(Describe(plan->List(P("C:\\\xCE\xA3"))), "files: z=3 w=4 | dirs:");
 }
 
 TEST(PlanFileSystemTest, AcceptsLaterLinesOnTheSameRootInAnotherCase) {
@@ -219,8 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "Plan line 2: 'C:y' is on root 'C:' but the plan started on '" + P("C:\\") +
                           "'. All files must share one drive root."},
         RejectionCase{"TotalBeyond64Bits",
-                      {"9223372036854775807\tC:\\a", "1\tC:\\b"},
-                      "Plan line 2: unparseable size '1'."},
+                      {"9223372036854775807\tC:\\a", "0\tC:\\b", "1\tC:\\c"},
+                      "Plan line 3: the sizes add up to more than 9223372036854775807 bytes."},
+        RejectionCase{"NonAsciiRootInAnotherCase",
+                      {"1\t\\\\s\xC3\xA9rver\\share\\a", "1\t\\\\S\xC3\x89RVER\\SHARE\\b", "x"},
+                      "Plan line 3: expected 'size<tab>path', got 'x'."},
         RejectionCase{
             "OnlyCommentsAndBlanks", {"# one", "", "   ", "#"}, "Plan contains no file lines."},
         RejectionCase{"NoLines", {}, "Plan contains no file lines."}),
@@ -267,14 +285,57 @@ TEST(PlanFileSystemTest, NormalizesSeparatorsAndKeys) {
   EXPECT_EQ(PlanFileSystem::NormalizeKey("/"), "");
 }
 
+// The names of a directory's subdirectories, in their order.
+std::vector<std::string> Names(const PlanDirectory& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : directory.Subdirectories()) names.push_back(entry.first);
+  return names;
+}
+
 TEST(PlanFileSystemTest, EnsureDirectoryChainMakesEveryMissingAncestorOnce) {
-  PlanFileSystem::DirectoryMap map;
-  PlanDirectory& deep = PlanFileSystem::EnsureDirectoryChain(map, P("C:\\a\\b"), "C:");
-  EXPECT_EQ(&PlanFileSystem::EnsureDirectoryChain(map, P("c:\\A\\b\\"), "C:"), &deep);
-  PlanFileSystem::EnsureDirectoryChain(map, P("C:\\A\\c"), "C:");
-  EXPECT_EQ(map.size(), 4u);
-  EXPECT_EQ(map.at("C:").SubdirectoryNames(), PlanDirectory::NameSet{"a"});
-  EXPECT_EQ(map.at(P("C:\\a")).SubdirectoryNames(), (PlanDirectory::NameSet{"b", "c"}));
+  PlanDirectory root;
+  PlanDirectory& deep = PlanFileSystem::EnsureDirectoryChain(root, P("C:\\a\\b"));
+  EXPECT_EQ(&PlanFileSystem::EnsureDirectoryChain(root, P("c:\\A\\b\\")), &deep);
+  PlanFileSystem::EnsureDirectoryChain(root, P("C:\\A\\c"));
+  EXPECT_EQ(Names(root), std::vector<std::string>{"a"});
+  ASSERT_NE(root.FindSubdirectory("A"), nullptr);
+  EXPECT_EQ(Names(*root.FindSubdirectory("A")), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(root.FindSubdirectory("A")->FindSubdirectory("B"), &deep);
+}
+
+TEST(PlanFileSystemTest, ParsesADeeplyNestedLineInLinearTimeAndSpace) {
+  // 50,000 nested directories on one 100 KB line.
+  constexpr size_t kDepth = 50'000;
+  std::string directory = "C:";
+  for (size_t i = 0; i < kDepth; ++i) directory += "\\d";
+  const auto plan = Parse({"1\t" + directory + "\\x.bin"});
+  EXPECT_EQ(Describe(plan->List(P(directory))), "files: x.bin=1 | dirs:");
+  EXPECT_EQ(Describe(plan->List(P(directory.substr(0, directory.size() - 2)))), "files: | dirs: d");
+}
+
+TEST(PlanFileSystemTest, RejectsALineLongerThanAnyRealPathWithoutQuotingIt) {
+  const std::string line = "1\tC:\\" + std::string(kMaxPlanLineBytes, 'x');
+  EXPECT_EQ(Rejection({"# first", line}), "Plan line 2: the line is longer than " +
+                                              std::to_string(kMaxPlanLineBytes) + " bytes.");
+  // The longest line allowed is read.
+  EXPECT_EQ(Rejection({line.substr(0, kMaxPlanLineBytes), "x"}),
+            "Plan line 2: expected 'size<tab>path', got 'x'.");
+  // Comments and blank lines are skipped whatever their length.
+  EXPECT_EQ(Rejection({"#" + line, std::string(kMaxPlanLineBytes + 1, ' '), "x"}),
+            "Plan line 3: expected 'size<tab>path', got 'x'.");
+}
+
+TEST(PlanFileSystemTest, QuotesAtMostTheStartOfALongText) {
+  // 2,000 bytes of "ä" without a tab: the quote ends after whole characters and an ellipsis.
+  std::string line;
+  while (line.size() < 2000) line += "\xC3\xA4";
+  const std::string message = Rejection({line});
+  const std::string prefix = "Plan line 1: expected 'size<tab>path', got '";
+  ASSERT_TRUE(message.starts_with(prefix)) << message;
+  const std::string quoted = message.substr(prefix.size());
+  // Compared as a condition: a failure would print two kilobytes.
+  EXPECT_TRUE(quoted == line.substr(0, 1024) + "\xE2\x80\xA6'.") << quoted.size() << " bytes";
+  EXPECT_LT(Rejection({"1\tC:\\" + line, "2\tD:\\x"}).size(), 1200u);
 }
 
 struct TimestampCase {
@@ -414,6 +475,58 @@ TEST_F(PlanFileTest, ReadsUtf16InBothByteOrders) {
     EXPECT_EQ(Describe(plan->List(P("C:\\\xC3\xA4"))), "files: \xF0\x9F\x98\x80.bin=1 | dirs:")
         << little_endian;
   }
+}
+
+TEST_F(PlanFileTest, ReadsUtf32InBothByteOrders) {
+  for (bool little_endian : {true, false}) {
+    std::string bytes =
+        little_endian ? std::string("\xFF\xFE\0\0", 4) : std::string("\0\0\xFE\xFF", 4);
+    for (char32_t c : std::u32string(U"# c\r\n1\tC:\\\u00e4\\\U0001F600.bin\r\n")) {
+      char unit[4];
+      for (int i = 0; i < 4; ++i) {
+        unit[little_endian ? i : 3 - i] = static_cast<char>((c >> (8 * i)) & 0xFF);
+      }
+      bytes.append(unit, 4);
+    }
+    const auto plan = PlanFileSystem::ParseFile(Write(bytes));
+    EXPECT_EQ(Describe(plan->List(P("C:\\\xC3\xA4"))), "files: \xF0\x9F\x98\x80.bin=1 | dirs:")
+        << little_endian;
+  }
+}
+
+TEST_F(PlanFileTest, ReplacesInvalidUtf32Units) {
+  // A unit beyond U+10FFFF, a surrogate and three bytes of an unfinished unit.
+  const std::string bytes = std::string("\xFF\xFE\0\0", 4) + std::string("x\0\0\0\0\0\x11\0", 8) +
+                            std::string("\0\xD8\0\0", 4) + std::string("y\0\0", 3);
+  EXPECT_EQ(RejectionOfFile(Write(bytes)),
+            "Plan line 1: expected 'size<tab>path', got 'x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD'.");
+}
+
+TEST_F(PlanFileTest, ReadsAtMostTheLimitOfAGibibyteLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "extending a file writes its zeros on Windows; the rule is the same there";
+#else
+  // One line of 1 GiB of zero bytes, then a line to be read. The zeros are a hole in a file on
+  // tmpfs, which reads them from one shared zero page: no memory, and a tenth of a second.
+  const std::filesystem::path shm("/dev/shm");
+  if (!std::filesystem::is_directory(shm)) GTEST_SKIP() << "no /dev/shm to hold a sparse file";
+  const std::filesystem::path path = shm / ("tamsek_plan_huge_" + std::to_string(getpid()));
+  struct Remove {
+    std::filesystem::path path;
+    ~Remove() { std::filesystem::remove(path); }
+  } remove{path};
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(std::streamoff{1} << 30);
+    out << "\n2\tC:\\x";
+  }
+  PlanFileReader reader(path.string());
+  EXPECT_EQ(reader.NextLine().value_or("").size(), kMaxPlanLineBytes + 1);
+  EXPECT_EQ(reader.NextLine(), "2\tC:\\x");
+  EXPECT_EQ(reader.NextLine(), std::nullopt);
+  EXPECT_EQ(RejectionOfFile(path.string()), "Plan line 1: the line is longer than " +
+                                                std::to_string(kMaxPlanLineBytes) + " bytes.");
+#endif
 }
 
 TEST_F(PlanFileTest, JoinsASurrogatePairSplitByTheReadBuffer) {

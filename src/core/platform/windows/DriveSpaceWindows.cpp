@@ -3,6 +3,7 @@
 #include "platform/DriveSpace.h"
 #include "platform/PathSafety.h"
 #include "platform/WindowsPathRules.h"
+#include "util/DriveLetter.h"
 #include "util/Utf16Text.h"
 
 namespace tamsek {
@@ -13,7 +14,7 @@ std::optional<DriveSpace> DriveSpace::TryReadForRoot(const std::string& path) {
     std::string full = WindowsPathRules::FullPath(path, &PathSafety::CurrentDirectory);
     std::string_view root = WindowsPathRules::RootOf(full);
     // Drive letters only: "C:\".
-    if (root.size() != 3 || root[1] != ':') return std::nullopt;
+    if (root.size() != 3 || !StartsWithDriveLetter(root)) return std::nullopt;
     // Only the root itself, with or without its separators, counts.
     if (full.find_last_not_of('\\') != 1) return std::nullopt;
     ULARGE_INTEGER available{};
