@@ -44,7 +44,8 @@ void ScanWorker::Process(const WorkItem& item) {
   const std::string path = item.AbsolutePath();
   DirectoryListing listing;
   try {
-    listing = session_.file_system_->List(path);
+    listing = item.Listed ? session_.file_system_->ListSubdirectory(path, *item.Listed)
+                          : session_.file_system_->List(path);
   } catch (const FileSystemError& error) {
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
     session_.issues_.RecordInaccessible(path, denied);
@@ -124,7 +125,8 @@ void ScanWorker::Process(const WorkItem& item) {
     if (options.FollowSymlinks && dir.Identity) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
-    work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors)});
+    work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors),
+                    ExpectedDirectory{dir.IsSymlink, dir.Identity}});
   }
   node.AddSubdirectories(children);
   for (WorkItem& w : work) session_.Enqueue(std::move(w));
