@@ -118,9 +118,7 @@ TEST_P(SwapAfterListingTest, LinkIsNotFollowedAndTheDirectoryIsAnIssue) {
 INSTANTIATE_TEST_SUITE_P(Swaps, SwapAfterListingTest,
                          ::testing::Values(SwapCase{"TheDirectoryItself", "dir", "dir/sub"},
                                            SwapCase{"ItsParent", "dir", "dir"}),
-                         [](const ::testing::TestParamInfo<SwapCase>& param) {
-                           return std::string(param.param.name);
-                         });
+                         testing::CaseName());
 
 TEST_F(SwappedDirectoryScanTest, FollowedLinkIsStillFollowed) {
   MakeSymlink(Path("outside"), "scan/link");

@@ -54,29 +54,32 @@ class TreeRemoverTest : public testing::TempTree {
   }
 };
 
-TEST_F(TreeRemoverTest, BindMountInsideTheTreeIsNotEntered) {
+struct BindCase {
+  const char* name;
+  const char* removed;
+  const char* mount_point;  // "tree" or "tree/bound", where "source" is bound
+};
+
+class BindMountTest : public TreeRemoverTest, public ::testing::WithParamInterface<BindCase> {};
+
+TEST_P(BindMountTest, IsNotEnteredAndStopsTheDelete) {
+  const BindCase& c = GetParam();
   MakeDir("source");
   MakeFile("source/keep.txt", "keep");
   MakeDir("tree");
   MakeFile("tree/own.txt", "x");
   MakeDir("tree/bound");
-  if (!MountBind("source", "tree/bound")) GTEST_SKIP() << "this process may not bind-mount";
+  if (!MountBind("source", c.mount_point)) GTEST_SKIP() << "this process may not bind-mount";
 
-  EXPECT_EQ(RemoveError(Path("tree")),
-            "Cannot remove mount point '" + Path("tree/bound") + "': Invalid cross-device link");
+  EXPECT_EQ(RemoveError(Path(c.removed)),
+            "Cannot remove mount point '" + Path(c.mount_point) + "': Invalid cross-device link");
   EXPECT_TRUE(fs::exists(Path("source/keep.txt")));
 }
 
-TEST_F(TreeRemoverTest, BindMountAtTheTopIsRefusedBeforeAnythingGoes) {
-  MakeDir("source");
-  MakeFile("source/keep.txt", "keep");
-  MakeDir("bound");
-  if (!MountBind("source", "bound")) GTEST_SKIP() << "this process may not bind-mount";
-
-  EXPECT_EQ(RemoveError(Path("bound")),
-            "Cannot remove mount point '" + Path("bound") + "': Invalid cross-device link");
-  EXPECT_TRUE(fs::exists(Path("source/keep.txt")));
-}
+INSTANTIATE_TEST_SUITE_P(Mounts, BindMountTest,
+                         ::testing::Values(BindCase{"InsideTheTree", "tree", "tree/bound"},
+                                           BindCase{"AtTheTop", "tree", "tree"}),
+                         testing::CaseName());
 
 TEST_F(TreeRemoverTest, RemovesATreeDeeperThanTheDescriptorLimit) {
   constexpr int kDepth = 1100;
