@@ -28,11 +28,11 @@ using tamsek::DirectoryNode;
 class CountingFileSystem final : public tamsek::IFileSystem {
  public:
   DirectoryListing List(const std::string& path) const override {
-    DirectoryListing listing = inner_.List(path);
-    files_.fetch_add(static_cast<int64_t>(listing.Files().size()), std::memory_order_relaxed);
-    subdirectories_.fetch_add(static_cast<int64_t>(listing.Directories().size()),
-                              std::memory_order_relaxed);
-    return listing;
+    return Counted(inner_.List(path));
+  }
+  DirectoryListing ListSubdirectory(const std::string& path,
+                                    const tamsek::ExpectedDirectory& expected) const override {
+    return Counted(inner_.ListSubdirectory(path, expected));
   }
   std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string& path) const override {
     return inner_.IdentifyDirectory(path);
@@ -42,6 +42,13 @@ class CountingFileSystem final : public tamsek::IFileSystem {
   int64_t Subdirectories() const { return subdirectories_.load(); }
 
  private:
+  DirectoryListing Counted(DirectoryListing listing) const {
+    files_.fetch_add(static_cast<int64_t>(listing.Files().size()), std::memory_order_relaxed);
+    subdirectories_.fetch_add(static_cast<int64_t>(listing.Directories().size()),
+                              std::memory_order_relaxed);
+    return listing;
+  }
+
   tamsek::RealFileSystem inner_;
   mutable std::atomic<int64_t> files_{0};
   mutable std::atomic<int64_t> subdirectories_{0};

@@ -38,12 +38,13 @@ std::string PosixFullPath(std::string_view path, const std::function<std::string
 }
 
 // The caller's path as the messages quote it: a NUL, which would end the message text, is
-// written as \0.
+// written as the symbol for null (U+2400), which no path can be mistaken for, as it could be for
+// an escape such as a backslash and a zero.
 std::string Quoted(const std::string& path) {
   std::string quoted;
   for (char c : path) {
     if (c == '\0') {
-      quoted += "\\0";
+      quoted += "\xE2\x90\x80";
     } else {
       quoted += c;
     }
@@ -96,7 +97,9 @@ std::string PathSafety::EnsureSafeToDelete(const std::string& path, Style style,
     throw PlatformShellException(
         "Refusing to delete: path '" + Quoted(path) + "' resolves to a filesystem root.", nullptr);
   }
-  return std::string(trimmed);
+  // The root check trims both separators on every system, but on Posix a trailing backslash is
+  // part of the last name, and the normalised path already ends without a '/'.
+  return style == Style::Windows ? std::string(trimmed) : full;
 }
 
 }  // namespace tamsek

@@ -12,6 +12,8 @@ namespace tamsek {
 class RealFileSystem final : public IFileSystem {
  public:
   DirectoryListing List(const std::string& path) const override;
+  DirectoryListing ListSubdirectory(const std::string& path,
+                                    const ExpectedDirectory& expected) const override;
   std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string& path) const override;
 };
 

@@ -37,6 +37,14 @@ struct ListedDirectory {
   friend bool operator==(const ListedDirectory&, const ListedDirectory&) = default;
 };
 
+// What a parent's listing saw of a subdirectory, for listing it afterwards by its path.
+struct ExpectedDirectory {
+  bool IsSymlink = false;
+  std::optional<DirectoryNode::Identity> Identity;
+
+  friend bool operator==(const ExpectedDirectory&, const ExpectedDirectory&) = default;
+};
+
 // One directory's files and immediate subdirectories, in the order the file system gave them.
 // Immutable once built; the file list may be shared with the file system that made it.
 class DirectoryListing {
@@ -87,6 +95,14 @@ class IFileSystem {
   // Lists one directory without descending. Throws FileSystemError for access denied or an I/O
   // error. Called by all scan workers at once, each for another directory.
   virtual DirectoryListing List(const std::string& path) const = 0;
+  // Lists a subdirectory as its parent's listing reported it. A file system that knows
+  // identities fails with an I/O error where the path no longer leads to that directory (it, or
+  // a directory above it, was replaced by a link since), and follows a link at the path's end
+  // only where the listing reported one. Wrappers must pass this on, not only List.
+  virtual DirectoryListing ListSubdirectory(const std::string& path,
+                                            const ExpectedDirectory& /*expected*/) const {
+    return List(path);
+  }
   // The identity of a directory given by path (the scan root), where the file system knows one.
   virtual std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string&) const {
     return std::nullopt;

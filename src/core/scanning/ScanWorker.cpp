@@ -43,7 +43,8 @@ void ScanWorker::Process(const WorkItem& item) {
   const std::string path = item.AbsolutePath();
   DirectoryListing listing;
   try {
-    listing = file_system_.List(path);
+    listing = item.Listed ? file_system_.ListSubdirectory(path, *item.Listed)
+                          : file_system_.List(path);
   } catch (const FileSystemError& error) {
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
     issues_.RecordInaccessible(path, denied);
@@ -122,7 +123,8 @@ void ScanWorker::Process(const WorkItem& item) {
     if (options_.FollowSymlinks && dir.Identity) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
-    work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors)});
+    work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors),
+                    ExpectedDirectory{dir.IsSymlink, dir.Identity}});
   }
   node.AddSubdirectories(children);
   for (WorkItem& w : work) work_.Enqueue(std::move(w));

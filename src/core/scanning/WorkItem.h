@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/DirectoryNode.h"
+#include "scanning/IFileSystem.h"
 
 namespace tamsek {
 
@@ -28,6 +29,8 @@ struct WorkItem {
   DirectoryNode* Node = nullptr;
   std::optional<int64_t> VolumeId;
   std::shared_ptr<const Ancestry> Ancestors;  // this directory first; none unless following
+  // What the parent's listing saw of this directory; none for the scan root, listed as given.
+  std::optional<ExpectedDirectory> Listed = std::nullopt;
 
   std::string AbsolutePath() const { return Node->FullPath(); }
 

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/PlatformShellException.h"
 
@@ -73,17 +74,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PathSafetyTest, UnresolvablePathIsRefusedQuotingTheCallersPath) {
   using namespace std::string_literals;
-  const std::string path = "/tmp/a\0b"s;
+  // The NUL shows as the symbol for null (U+2400), so the message does not end inside the path
+  // and a NUL cannot be taken for a literal backslash and zero, which stay as they are.
+  const std::pair<std::string, std::string> cases[] = {
+      {"/tmp/a\0b"s,
+       "/tmp/a\xE2\x90\x80"
+       "b"},
+      {"/tmp/a\\0b\0"s, "/tmp/a\\0b\xE2\x90\x80"},
+  };
   for (Style style : {Style::Posix, Style::Windows}) {
-    try {
-      PathSafety::EnsureSafeToDelete(path, style, [] { return std::string("/work"); });
-      FAIL() << "accepted";
-    } catch (const PlatformShellException& e) {
-      // The NUL is shown, so the message does not end inside the path.
-      EXPECT_EQ(std::string(e.what()),
-                "Refusing to delete: path '/tmp/a\\0b' is not a valid filesystem path: Null "
-                "character in path.");
-      EXPECT_TRUE(e.UnderlyingError());
+    for (const auto& [path, quoted] : cases) {
+      try {
+        PathSafety::EnsureSafeToDelete(path, style, [] { return std::string("/work"); });
+        ADD_FAILURE() << "accepted " << quoted;
+      } catch (const PlatformShellException& e) {
+        EXPECT_EQ(std::string(e.what()), "Refusing to delete: path '" + quoted +
+                                             "' is not a valid filesystem path: Null character "
+                                             "in path.");
+        EXPECT_TRUE(e.UnderlyingError());
+      }
     }
   }
 }
@@ -110,6 +119,10 @@ TEST(PathSafetyTest, ReturnsTheNormalisedPathADeleteMustUse) {
   EXPECT_EQ(PathSafety::EnsureSafeToDelete("/a/b/../c/./", Style::Posix, cwd), "/a/c");
   EXPECT_EQ(PathSafety::EnsureSafeToDelete("link/..", Style::Posix, cwd), "/work");
   EXPECT_EQ(PathSafety::EnsureSafeToDelete("x//y/", Style::Posix, cwd), "/work/x/y");
+  // A backslash is part of a Posix name, a separator on Windows.
+  EXPECT_EQ(PathSafety::EnsureSafeToDelete("/a/report\\", Style::Posix, cwd), "/a/report\\");
+  EXPECT_EQ(PathSafety::EnsureSafeToDelete("/a/\\", Style::Posix, cwd), "/a/\\");
+  EXPECT_EQ(PathSafety::EnsureSafeToDelete("C:\\a\\b\\", Style::Windows, cwd), "C:\\a\\b");
 }
 
 }  // namespace

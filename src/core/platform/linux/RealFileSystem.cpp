@@ -209,21 +209,24 @@ class DirectoryReader {
   ListingHelperPool::Batch helpers_;
 };
 
-}  // namespace
+OwnedFd OpenDirectory(const std::string& path, int flags) {
+  OwnedFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+  if (!fd.Valid()) Fail(errno, "Cannot open directory", path);
+  return fd;
+}
 
-DirectoryListing RealFileSystem::List(const std::string& path) const {
-  const OwnedFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Get() < 0) Fail(errno, "Cannot open directory", path);
-  DirectoryReader reader(fd.Get(), path);
+// Lists the open directory `fd`. `own_device` is its device when the caller has read it.
+DirectoryListing ListOpenDirectory(int fd, const std::string& path,
+                                   std::optional<int64_t> own_device) {
+  DirectoryReader reader(fd, path);
   reader.Read();
 
   // The directory's own device tells mount points among its subdirectories; most directories
   // have none, so it is asked for only when a subdirectory comes.
-  std::optional<int64_t> own_device;
   const auto device = [&] {
     if (!own_device) {
       struct stat own;
-      if (fstat(fd.Get(), &own) != 0) Fail(errno, "Cannot read directory", path);
+      if (fstat(fd, &own) != 0) Fail(errno, "Cannot read directory", path);
       own_device = static_cast<int64_t>(own.st_dev);
     }
     return *own_device;
@@ -260,6 +263,32 @@ DirectoryListing RealFileSystem::List(const std::string& path) const {
     }
   });
   return DirectoryListing(std::move(files), std::move(directories), /*names_unique=*/true);
+}
+
+}  // namespace
+
+DirectoryListing RealFileSystem::List(const std::string& path) const {
+  const OwnedFd fd = OpenDirectory(path, 0);
+  return ListOpenDirectory(fd.Get(), path, std::nullopt);
+}
+
+// The path was resolved again since the parent was listed: what it leads to now must be what
+// that listing saw, or a directory replaced by a link meanwhile would show data from outside the
+// scan as if it lay inside.
+DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
+                                                  const ExpectedDirectory& expected) const {
+  const OwnedFd fd = OpenDirectory(path, expected.IsSymlink ? 0 : O_NOFOLLOW);
+  if (!expected.Identity) return ListOpenDirectory(fd.Get(), path, std::nullopt);
+  struct stat own;
+  if (fstat(fd.Get(), &own) != 0) Fail(errno, "Cannot read directory", path);
+  const DirectoryNode::Identity found{static_cast<int64_t>(own.st_dev),
+                                      static_cast<uint64_t>(own.st_ino)};
+  if (found != *expected.Identity) {
+    throw FileSystemError(
+        FileSystemError::Kind::Io,
+        "Cannot open directory '" + path + "': it is no longer the directory its parent listed");
+  }
+  return ListOpenDirectory(fd.Get(), path, found.volume);
 }
 
 std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(

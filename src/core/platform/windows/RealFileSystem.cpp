@@ -65,6 +65,12 @@ DirectoryListing RealFileSystem::List(const std::string& path) const {
   return std::move(builder).Build();
 }
 
+// Listed by path as it is: a junction swapped in for a listed directory is not told apart here.
+DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
+                                                  const ExpectedDirectory&) const {
+  return List(path);
+}
+
 std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(
     const std::string& path) const {
   try {

@@ -326,6 +326,31 @@ TEST_F(LinuxPlatformShellTest, PermanentDeleteActsOnThePathItCheckedNeverThrough
   EXPECT_TRUE(std::filesystem::exists(Path("outside/keep.txt")));
 }
 
+// On Linux a backslash is an ordinary byte of a name, never a separator to trim.
+TEST_F(LinuxPlatformShellTest, NameEndingInABackslashIsTheEntryActedOn) {
+  LinuxPlatformShell shell;
+  MakeDir("parent");
+  MakeFile("parent/report", "sibling");
+  MakeFile("parent/report\\", "victim");
+  MakeDir("parent/\\");
+  MakeFile("parent/\\/inside");
+
+  Succeeds(shell, &IPlatformShell::DeletePermanentAsync, Path("parent/report\\"));
+  EXPECT_FALSE(std::filesystem::exists(Path("parent/report\\")));
+  EXPECT_TRUE(std::filesystem::exists(Path("parent/report")));
+  Succeeds(shell, &IPlatformShell::DeletePermanentAsync, Path("parent/\\"));
+  EXPECT_FALSE(std::filesystem::exists(Path("parent/\\")));
+  EXPECT_TRUE(std::filesystem::exists(Path("parent/report")));
+
+  MakeFile("parent/report\\");
+  Succeeds(shell, &IPlatformShell::DeleteToTrashAsync, Path("parent/report\\"));
+  EXPECT_THAT(stand_ins_->ArgumentsOf("gio"), ElementsAre("trash", Path("parent/report\\")));
+  Succeeds(shell, &IPlatformShell::OpenFileAsync, Path("parent/report\\"));
+  EXPECT_THAT(stand_ins_->ArgumentsOf("xdg-open"), ElementsAre(Path("parent/report\\")));
+  Succeeds(shell, &IPlatformShell::OpenFolderAsync, Path("parent/report\\"));
+  EXPECT_THAT(stand_ins_->ArgumentsOf("xdg-open"), ElementsAre(Path("parent")));
+}
+
 TEST_F(LinuxPlatformShellTest, PermanentDeleteDoesNotEnterAMountInsideTheTree) {
   MakeDir("tree");
   MakeFile("tree/own.txt", "x");
@@ -334,7 +359,7 @@ TEST_F(LinuxPlatformShellTest, PermanentDeleteDoesNotEnterAMountInsideTheTree) {
   MakeFile("tree/mnt/other-volume.txt", "y");
   LinuxPlatformShell shell;
   EXPECT_EQ(Run(shell, &IPlatformShell::DeletePermanentAsync, Path("tree")),
-            "Failed to permanently delete '" + Path("tree") + "': Cannot remove '" +
+            "Failed to permanently delete '" + Path("tree") + "': Cannot remove mount point '" +
                 Path("tree/mnt") + "': Invalid cross-device link");
   EXPECT_TRUE(std::filesystem::exists(Path("tree/mnt/other-volume.txt")));
 }

@@ -15,6 +15,14 @@
 
 namespace tamsek::testing {
 
+// Names parameterised cases by their `name` member.
+struct CaseName {
+  template <typename Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
+
 // A fresh directory under /tmp, removed with everything in it when the test ends.
 class TempTree : public ::testing::Test {
  protected:
@@ -24,7 +32,7 @@ class TempTree : public ::testing::Test {
     root_ = pattern;
   }
   void TearDown() override {
-    for (const std::string& mount_point : mounts_) umount2(mount_point.c_str(), MNT_DETACH);
+    for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
   }
@@ -59,6 +67,17 @@ class TempTree : public ::testing::Test {
   bool MountTmpfs(std::string_view relative) {
     if (geteuid() != 0 ||
         mount("tamsek-test", Path(relative).c_str(), "tmpfs", 0, "size=64m") != 0) {
+      return false;
+    }
+    mounts_.push_back(Path(relative));
+    return true;
+  }
+
+  // Binds the existing directory `source` onto the existing directory `relative` (both in the
+  // tree), unmounted when the test ends. False where this process may not mount.
+  bool MountBind(std::string_view source, std::string_view relative) {
+    if (geteuid() != 0 ||
+        mount(Path(source).c_str(), Path(relative).c_str(), nullptr, MS_BIND, nullptr) != 0) {
       return false;
     }
     mounts_.push_back(Path(relative));
