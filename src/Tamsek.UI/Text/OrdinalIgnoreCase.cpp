@@ -2,23 +2,24 @@
 
 #include <QChar>
 #include <algorithm>
+#include <string_view>
+
+#include "util/OrdinalIgnoreCase.h"
 
 namespace tamsek {
 namespace {
 
-// Every simple upper-case mapping of a UTF-16 unit stays within the basic plane.
-char16_t UpperUnit(QChar unit) { return static_cast<char16_t>(QChar::toUpper(unit.unicode())); }
+// The core's mapping, so that the program ignores case one way everywhere.
+std::u16string_view Units(QStringView text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+char16_t UpperUnit(QChar unit) { return ToUpperOrdinal(unit.unicode()); }
 
 }  // namespace
 
 int CompareOrdinalIgnoreCase(QStringView a, QStringView b) {
-  const qsizetype common = std::min(a.size(), b.size());
-  for (qsizetype i = 0; i < common; ++i) {
-    const char16_t left = UpperUnit(a[i]);
-    const char16_t right = UpperUnit(b[i]);
-    if (left != right) return left < right ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return CompareOrdinalIgnoreCase(Units(a), Units(b));
 }
 
 QString OrdinalIgnoreCaseKey(QStringView text) {
