@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -109,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
 // real entries.
 class PropertiesFromItemTest : public testing::EnglishLocaleTest {
  protected:
+  // QTemporaryDir removes entries by their decoded names and so leaves one whose name is not
+  // UTF-8 behind; the tree goes by its bytes first.
+  ~PropertiesFromItemTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+
   void SetUp() override {
     EnglishLocaleTest::SetUp();
     ASSERT_TRUE(dir_.isValid());

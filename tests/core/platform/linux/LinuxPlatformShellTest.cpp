@@ -1,7 +1,9 @@
 #include "platform/linux/LinuxPlatformShell.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,17 +27,20 @@ using ::testing::StartsWith;
 // Stand-ins for which, xdg-open, gio and nautilus, first on PATH. Each desktop command writes
 // its arguments, NUL-separated, to <name>.args and behaves as <name>.mode says: "fail" writes
 // "  boom" and a line end to standard error and exits 2, "flood" writes 4 MB to each output and
-// exits 3, "hang" waits until the test writes to the FIFO "release". `which` finds a command
-// when a file has-<name> exists and never ends for the name "slow".
+// exits 3, "hang" waits (see WaitingStandIn). `which` finds a command when a file has-<name>
+// exists and waits for the name "slow".
 class StandIns {
  public:
   StandIns() {
     std::string pattern = "/tmp/tamsek-standins-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
     dir_ = pattern;
+    mkfifo(Path("waiting").c_str(), 0600);
     mkfifo(Path("release").c_str(), 0600);
-    Write("which", "case \"$1\" in slow) read line < " + Path("release") + "; exit 0 ;; esac\n" +
-                       "[ -e " + Path("has-") + "\"$1\" ]\n");
+    // A waiting stand-in hands its process id to the test, then reads a line from the test.
+    const std::string wait = "echo $$ > " + Path("waiting") + "; read line < " + Path("release");
+    Write("which", "case \"$1\" in slow) " + wait + "; exit 0 ;; esac\n" + "[ -e " + Path("has-") +
+                       "\"$1\" ]\n");
     for (const char* command : {"xdg-open", "gio", "nautilus"}) {
       std::string name = command;
       Write(name, "printf '%s\\0' \"$@\" > " + Path(name + ".args") + "\n" + "case \"$(cat " +
@@ -43,10 +48,14 @@ class StandIns {
                       "  fail) printf '  boom\\n' >&2; exit 2 ;;\n" +
                       "  flood) head -c 4000000 /dev/zero | tr '\\0' o;"
                       " head -c 4000000 /dev/zero | tr '\\0' x >&2; exit 3 ;;\n" +
-                      "  hang) read line < " + Path("release") + "; exit 0 ;;\n" + "esac\n");
+                      "  hang) " + wait + "; exit 0 ;;\n" + "esac\n");
     }
   }
-  ~StandIns() { std::filesystem::remove_all(dir_); }
+  ~StandIns() {
+    std::error_code error;
+    std::filesystem::remove_all(dir_, error);
+    if (error) ADD_FAILURE() << "cannot remove " << dir_ << ": " << error.message();
+  }
 
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   const std::string& Dir() const { return dir_; }
@@ -61,15 +70,6 @@ class StandIns {
     for (std::string argument; std::getline(file, argument, '\0');) arguments.push_back(argument);
     return arguments;
   }
-  // Lets every waiting stand-in end.
-  void Release() const {
-    for (;;) {
-      int fd = open(Path("release").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-      if (fd < 0) return;  // nobody is waiting
-      close(fd);
-      usleep(10000);  // the next reader, if any, reopens the FIFO
-    }
-  }
 
  private:
   void Write(const std::string& name, const std::string& body) const {
@@ -78,6 +78,50 @@ class StandIns {
   }
 
   std::string dir_;
+};
+
+// The one stand-in that waits: made once it has reached its wait, it tells whether that process
+// still runs, and ends it and sees it gone before it goes itself, so no stand-in outlives its
+// test or writes into a folder being removed.
+class WaitingStandIn {
+ public:
+  explicit WaitingStandIn(const StandIns& stand_ins)
+      : release_(open(stand_ins.Path("release").c_str(), O_RDWR | O_CLOEXEC)) {
+    // Opening for reading blocks until the stand-in opens to write its process id.
+    std::ifstream waiting(stand_ins.Path("waiting"));
+    pid_t pid = 0;
+    waiting >> pid;
+    if (pid > 0) process_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  }
+  WaitingStandIn(const WaitingStandIn&) = delete;
+  WaitingStandIn& operator=(const WaitingStandIn&) = delete;
+  ~WaitingStandIn() {
+    Release();
+    close(release_);
+  }
+
+  bool Valid() const { return release_ >= 0 && process_ >= 0; }
+  bool Running() const { return Valid() && !Ended(0); }
+
+  // Lets the stand-in read its line and waits until its process has ended. The FIFO is open for
+  // reading and writing here, so the line waits in it until the stand-in opens it.
+  void Release() {
+    if (!Valid()) return;
+    if (!released_) released_ = write(release_, "\n", 1) == 1;
+    Ended(-1);
+    close(process_);
+    process_ = -1;
+  }
+
+ private:
+  bool Ended(int timeout_ms) const {
+    pollfd ended{process_, POLLIN, 0};
+    return poll(&ended, 1, timeout_ms) == 1;
+  }
+
+  int release_;
+  int process_ = -1;
+  bool released_ = false;
 };
 
 std::string MessageOf(const std::exception_ptr& error) {
@@ -120,11 +164,6 @@ class LinuxPlatformShellTest : public testing::TempTree {
     stand_ins_->Set("has-gio", "");
     stand_ins_->Set("has-nautilus", "");
   }
-  void TearDown() override {
-    stand_ins_->Release();
-    TempTree::TearDown();
-  }
-
   using Operation = void (IPlatformShell::*)(const std::string&, std::stop_token,
                                              IPlatformShell::Completion);
   // Runs one operation and waits for its completion: "" on success, else the message.
@@ -173,6 +212,10 @@ TEST_F(LinuxPlatformShellTest, FactoryMakesTheLinuxShell) {
 
 TEST_F(LinuxPlatformShellTest, WhichThatDoesNotEndWithinTwoSecondsMeansNotFound) {
   EXPECT_FALSE(LinuxPlatformShell::WhichExists("slow"));
+  WaitingStandIn slow_which(*stand_ins_);
+  ASSERT_TRUE(slow_which.Valid());
+  EXPECT_TRUE(slow_which.Running());
+  slow_which.Release();
   EXPECT_FALSE(LinuxPlatformShell::WhichExists("absent"));
   EXPECT_TRUE(LinuxPlatformShell::WhichExists("gio"));
 }
@@ -240,10 +283,13 @@ TEST_F(LinuxPlatformShellTest, CancellingStopsTheWaitNotTheCommand) {
   std::promise<std::exception_ptr> outcome;
   shell.OpenFileAsync(Path("x"), stop.get_token(),
                       [&outcome](std::exception_ptr error) { outcome.set_value(error); });
+  WaitingStandIn command(*stand_ins_);
+  ASSERT_TRUE(command.Valid());
   stop.request_stop();
   std::exception_ptr error = outcome.get_future().get();
   EXPECT_EQ(MessageOf(error), "Failed to run 'xdg-open': Operation canceled");
   EXPECT_TRUE(HasUnderlyingError(error));
+  EXPECT_TRUE(command.Running());
 }
 
 TEST_F(LinuxPlatformShellTest, TrashRunsGioAfterTheGuard) {
