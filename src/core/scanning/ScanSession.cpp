@@ -36,8 +36,21 @@ struct ScanSession::Run {
         on_done(std::move(completion)),
         ends(static_cast<size_t>(session.options_.WorkerCount)),
         workers_left(session.options_.WorkerCount),
-        // The progress loop stops with the caller's token or when the workers have ended.
-        stop_progress_on_cancel(token, [this] { progress_stop.request_stop(); }) {}
+        // The one callback on the caller's token: it wakes the waiting workers and the progress
+        // loop, which wait on plain condition variables (see WorkChannel for why).
+        wake_on_cancel(token, [this, &work = session.work_] {
+          StopProgress();
+          work.Channel().WakeReaders();
+        }) {}
+
+  // Ends the progress loop; it runs with the caller's token or when the workers have ended.
+  void StopProgress() {
+    {
+      std::lock_guard lock(progress_mutex);
+      progress_stopped = true;
+    }
+    progress_wake.notify_all();
+  }
 
   std::stop_token token;
   ScanWorker worker;
@@ -45,10 +58,13 @@ struct ScanSession::Run {
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::vector<WorkerEnd> ends;
   std::atomic<int32_t> workers_left;
-  std::stop_source progress_stop;
-  std::stop_callback<std::function<void()>> stop_progress_on_cancel;
+  std::mutex progress_mutex;
+  std::condition_variable progress_wake;
+  bool progress_stopped = false;
   std::exception_ptr progress_error;
   std::thread progress_thread;
+  // Last: unregistered first, before what it touches goes.
+  std::stop_callback<std::function<void()>> wake_on_cancel;
 };
 
 ScanSession::ScanSession(std::string root_path, std::shared_ptr<const IFileSystem> file_system,
@@ -110,16 +126,13 @@ void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
   // The progress loop starts first: the last worker to end joins it.
   run_->progress_thread = std::thread([this] {
     Run& run = *run_;
-    std::mutex mutex;
-    std::condition_variable_any never;
-    const std::stop_token stop = run.progress_stop.get_token();
     try {
-      while (!stop.stop_requested()) {
-        std::unique_lock lock(mutex);
-        never.wait_for(lock, stop, kProgressPeriod, [] { return false; });
-        if (stop.stop_requested()) break;
+      std::unique_lock lock(run.progress_mutex);
+      while (!run.progress_wake.wait_for(lock, kProgressPeriod,
+                                         [&run] { return run.progress_stopped; })) {
         lock.unlock();
         EmitProgress();
+        lock.lock();
       }
     } catch (...) {
       run.progress_error = std::current_exception();
@@ -183,7 +196,7 @@ void ScanSession::Complete() {
                                     ? ScanState::Cancelled
                                     : ScanState::Complete;
 
-  run.progress_stop.request_stop();
+  run.StopProgress();
   if (run.progress_thread.joinable()) run.progress_thread.join();
   if (run.progress_error) error = run.progress_error;
 

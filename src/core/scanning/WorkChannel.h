@@ -11,7 +11,10 @@
 namespace tamsek {
 
 // Unbounded first-in-first-out channel for any number of readers and writers. Readers block in
-// WaitToRead until an item arrives, the channel is closed, or their stop token fires.
+// WaitToRead until an item arrives, the channel is closed, or their stop token fires; whoever
+// owns the token calls WakeReaders when it fires. Readers register no stop callback of their
+// own: GCC 12's libstdc++ can miss the wake-up that ends a stop callback's removal on systems
+// without futexes (MinGW), which left a thread woken by the stop waiting forever.
 class WorkChannel {
  public:
   enum class WaitResult { ItemsAvailable, Closed, Cancelled };
@@ -32,9 +35,16 @@ class WorkChannel {
     ready_.notify_all();
   }
 
-  WaitResult WaitToRead(std::stop_token token) {
+  // Lets every reader look at its token again. Under the lock, so that a reader between its
+  // look and its wait cannot miss it.
+  void WakeReaders() {
+    std::lock_guard lock(mutex_);
+    ready_.notify_all();
+  }
+
+  WaitResult WaitToRead(const std::stop_token& token) {
     std::unique_lock lock(mutex_);
-    ready_.wait(lock, token, [&] { return !items_.empty() || closed_; });
+    ready_.wait(lock, [&] { return !items_.empty() || closed_ || token.stop_requested(); });
     // A channel that closed because every directory was listed ends the scan normally, even if
     // the token fired afterwards.
     if (items_.empty() && closed_) return WaitResult::Closed;
@@ -52,7 +62,7 @@ class WorkChannel {
 
  private:
   std::mutex mutex_;
-  std::condition_variable_any ready_;
+  std::condition_variable ready_;
   std::deque<WorkItem> items_;
   bool closed_ = false;
 };
