@@ -17,12 +17,13 @@
 #include <optional>
 #include <string>
 
-#include "support/ui/QStringPrinter.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/PropertiesViewModel.h"
 #include "ViewModels/PropertiesViewModelEntry.h"
-#include "support/ui/EnglishLocale.h"
+#include "support/AsNobody.h"
 #include "support/TestTree.h"
+#include "support/ui/EnglishLocale.h"
+#include "support/ui/QStringPrinter.h"
 
 namespace tamsek {
 namespace {
@@ -273,6 +274,11 @@ TEST(PropertiesEntryTest, EntryTheUserMayNotWriteIsReadOnly) {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("TAMSEK_TEST_ENTRY"), QString::fromStdString(path));
+  // Qt in the child wants a runtime folder that its user owns; this one goes with `dir`.
+  const std::string runtime = dir.path().toStdString() + "/runtime";
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  ASSERT_EQ(chown(runtime.c_str(), testing::kNobody, static_cast<gid_t>(-1)), 0);
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime));
   child.setProcessEnvironment(environment);
   child.start(setpriv, {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                         QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),

@@ -104,7 +104,10 @@ TEST(WindowsDriveSpaceTest, OnlyADriveRootHasFigures) {
   std::optional<DriveSpace> root = DriveSpace::TryReadForRoot("c:/");
   ASSERT_TRUE(root.has_value());
   EXPECT_GT(root->TotalBytes, 0);
-  EXPECT_EQ(DriveSpace::TryReadForRoot("C:\\"), root);
+  // The free space moves with whatever else writes to the disk meanwhile; the size does not.
+  std::optional<DriveSpace> same_root = DriveSpace::TryReadForRoot("C:\\");
+  ASSERT_TRUE(same_root.has_value());
+  EXPECT_EQ(same_root->TotalBytes, root->TotalBytes);
   EXPECT_EQ(DriveSpace::TryReadForRoot("C:\\windows"), std::nullopt);
   EXPECT_EQ(DriveSpace::TryReadForRoot(""), std::nullopt);
 }
