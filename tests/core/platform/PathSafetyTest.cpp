@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,6 +20,9 @@ struct SafetyCase {
   // Empty when the path may be deleted.
   std::string refusal;
 };
+void PrintTo(const SafetyCase& c, std::ostream* os) {
+  *os << (c.style == Style::Posix ? "Posix " : "Windows ") << ::testing::PrintToString(c.path);
+}
 
 std::string RootRefusal(const std::string& path) {
   return "Refusing to delete: path '" + path + "' resolves to a filesystem root.";

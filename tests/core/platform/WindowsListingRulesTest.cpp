@@ -31,6 +31,7 @@ struct PathCase {
   std::string path;
   std::string extended;
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.label; }
 
 class ExtendedLengthPathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -88,6 +89,7 @@ struct ErrorCase {
   uint32_t code;
   FileSystemError::Kind kind;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << "error " << c.code; }
 
 class WindowsErrorKindTest : public ::testing::TestWithParam<ErrorCase> {};
 

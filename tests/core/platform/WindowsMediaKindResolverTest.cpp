@@ -8,7 +8,15 @@
 namespace tamsek {
 namespace {
 
-using ClassifyCase = std::tuple<std::optional<uint8_t>, std::optional<bool>, MediaKind>;
+struct ClassifyCase {
+  std::optional<uint8_t> bus;
+  std::optional<bool> seek_penalty;
+  MediaKind expected;
+};
+void PrintTo(const ClassifyCase& c, std::ostream* os) {
+  *os << "bus " << (c.bus ? std::to_string(*c.bus) : "unknown") << ", seek penalty "
+      << (c.seek_penalty ? (*c.seek_penalty ? "yes" : "no") : "unknown");
+}
 
 class ClassifyTest : public ::testing::TestWithParam<ClassifyCase> {};
 

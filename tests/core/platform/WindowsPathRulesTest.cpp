@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@ struct FullPathCase {
   std::string path;
   std::string expected;
 };
+void PrintTo(const FullPathCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.path); }
 
 class WindowsFullPathTest : public ::testing::TestWithParam<FullPathCase> {};
 

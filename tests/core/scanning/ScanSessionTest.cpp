@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "support/FakeFileSystem.h"
@@ -152,6 +153,7 @@ struct BoundaryCase {
   std::vector<std::string> excluded;
   bool listed;
 };
+void PrintTo(const BoundaryCase& c, std::ostream* os) { *os << c.name; }
 
 class FileSystemBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
 

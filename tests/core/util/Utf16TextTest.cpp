@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@ struct Utf16Case {
   std::u16string utf16;
   std::string utf8;
 };
+void PrintTo(const Utf16Case& c, std::ostream* os) { *os << c.label; }
 
 class Utf16RoundTripTest : public ::testing::TestWithParam<Utf16Case> {};
 
@@ -49,6 +51,7 @@ struct MalformedCase {
   std::string utf8;
   std::u16string utf16;
 };
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.label; }
 
 class MalformedUtf8Test : public ::testing::TestWithParam<MalformedCase> {};
 

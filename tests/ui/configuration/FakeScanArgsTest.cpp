@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <optional>
+#include <ostream>
 
 namespace tamsek {
 namespace {
@@ -19,6 +20,7 @@ struct ArgsCase {
   std::optional<FakeScanArgs> expected;
   QString error;
 };
+void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.label; }
 
 class FakeScanArgsTest : public ::testing::TestWithParam<ArgsCase> {};
 
@@ -111,6 +113,7 @@ struct SizeCase {
   QString text;
   std::optional<int64_t> bytes;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.label; }
 
 class FakeScanSizeTest : public ::testing::TestWithParam<SizeCase> {};
 

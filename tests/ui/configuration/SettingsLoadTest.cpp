@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 #include <string>
 
 #include "Configuration/UserConfig.h"
@@ -19,6 +20,7 @@ struct LoadCase {
   std::string file;
   UserConfig expected;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.label; }
 
 // A member the defaults do not have, put before a fault so that a partial read would show.
 constexpr const char* kMark = R"({"TreePaneVisible": true, )";

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -158,6 +159,7 @@ struct TypeNameCase {
   std::exception_ptr failure;
   const char* first_line;
 };
+void PrintTo(const TypeNameCase& c, std::ostream* os) { *os << c.label; }
 
 class CrashLoggerTypeNameTest : public ::testing::TestWithParam<TypeNameCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tamsek {
@@ -14,6 +15,7 @@ struct TimeCase {
   int32_t offset_seconds;
   const char* expected;
 };
+void PrintTo(const TimeCase& c, std::ostream* os) { *os << c.label; }
 
 class RoundTripTimeTest : public ::testing::TestWithParam<TimeCase> {};
 

@@ -83,6 +83,13 @@ struct AttributeCase {
   std::optional<uint32_t> attributes;
   const char* expected;
 };
+void PrintTo(const AttributeCase& c, std::ostream* os) {
+  if (c.attributes) {
+    *os << "attributes 0x" << std::hex << *c.attributes << std::dec;
+  } else {
+    *os << "no attributes";
+  }
+}
 
 class AttributesFormattedTest : public ::testing::TestWithParam<AttributeCase> {};
 

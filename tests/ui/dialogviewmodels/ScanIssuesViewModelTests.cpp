@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include <QString>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "support/ui/QStringPrinter.h"
 #include "ViewModels/ScanIssuesViewModel.h"
 #include "support/ui/EnglishLocale.h"
+#include "support/ui/QStringPrinter.h"
 
 namespace tamsek {
 namespace {
@@ -58,6 +59,7 @@ struct HeaderCase {
   size_t count;
   const char* expected;
 };
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.count << " issues"; }
 
 class ScanIssuesHeaderTest : public testing::EnglishLocaleTest,
                              public ::testing::WithParamInterface<HeaderCase> {};

@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -262,6 +263,9 @@ struct WorkerCountCase {
   const char* text;
   std::optional<int32_t> expected;
 };
+void PrintTo(const WorkerCountCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(std::string(c.text));
+}
 
 class WorkerCountTextTest : public SettingsViewModelTest,
                             public ::testing::WithParamInterface<WorkerCountCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "Theming/EntityBudget.h"
 #include "theming/ThemeTestSupport.h"
@@ -29,6 +30,7 @@ struct RejectCase {
   const char16_t* body;
   const char16_t* message;
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class ParserRejects : public ::testing::TestWithParam<RejectCase> {};
 

@@ -1,6 +1,7 @@
 #include "Theming/ThemeInfo.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "Theming/DensityPreset.h"
 #include "theming/ThemeTestSupport.h"
@@ -13,6 +14,9 @@ struct DisplayNameCase {
   std::optional<QString> explicit_name;
   const char16_t* shown;
 };
+void PrintTo(const DisplayNameCase& c, std::ostream* os) {
+  *os << '"' << QString::fromUtf16(c.name).toStdString() << '"';
+}
 
 class ThemeDisplayName : public ::testing::TestWithParam<DisplayNameCase> {};
 
@@ -65,6 +69,9 @@ struct DensityCase {
   std::optional<QString> text;
   DensityPreset expected;
 };
+void PrintTo(const DensityCase& c, std::ostream* os) {
+  *os << (c.text ? '"' + c.text->toStdString() + '"' : std::string("no text"));
+}
 
 class DensityPresetTextTest : public ::testing::TestWithParam<DensityCase> {};
 

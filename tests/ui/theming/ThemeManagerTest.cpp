@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "Theming/ThemeDictionaryParser.h"
 #include "theming/ThemeTestSupport.h"
@@ -226,6 +227,9 @@ struct DensityCase {
   QMarginsF padding_button;
   double row_height;
 };
+void PrintTo(const DensityCase& c, std::ostream* os) {
+  *os << "preset " << static_cast<int>(c.preset);
+}
 
 class ThemeManagerDensity : public ThemeManagerTest,
                             public ::testing::WithParamInterface<DensityCase> {};
@@ -279,6 +283,9 @@ struct VariantCase {
   const char16_t* body;
   ThemeVariant variant;
 };
+void PrintTo(const VariantCase& c, std::ostream* os) {
+  *os << '"' << QString::fromUtf16(c.body).toStdString() << '"';
+}
 
 class ThemeManagerVariant : public ThemeManagerTest,
                             public ::testing::WithParamInterface<VariantCase> {};

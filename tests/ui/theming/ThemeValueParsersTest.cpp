@@ -1,6 +1,7 @@
 #include "Theming/ThemeValueParsers.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <QLocale>
 #include "theming/ThemeTestSupport.h"
@@ -12,6 +13,9 @@ struct ColorCase {
   const char16_t* text;
   QRgb argb;
 };
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
+}
 
 class ColorAccepted : public ::testing::TestWithParam<ColorCase> {};
 
@@ -50,6 +54,9 @@ struct NumberCase {
   const char16_t* text;
   double value;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
+}
 
 class NumberAccepted : public ::testing::TestWithParam<NumberCase> {};
 
@@ -98,6 +105,9 @@ struct ListCase {
   const char16_t* text;
   QMarginsF thickness;
 };
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
+}
 
 class ThicknessAccepted : public ::testing::TestWithParam<ListCase> {};
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <ostream>
 #include <thread>
 
 #include "ViewModels/ScanProgressViewModel.h"
@@ -30,6 +31,7 @@ struct StatusCase {
   std::optional<int64_t> drive_total;
   const char16_t* expected;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
 
 class StatusTextTest : public testing::EnglishLocaleTest,
                        public ::testing::WithParamInterface<StatusCase> {};

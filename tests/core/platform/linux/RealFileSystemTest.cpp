@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <functional>
 #include <future>
+#include <iomanip>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +175,7 @@ struct SizeCase {
   int64_t length;   // the length the file is then truncated to
   bool counts_allocated;
 };
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class SizeRuleTest : public RealFileSystemTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -277,6 +281,7 @@ struct ErrorCase {
   const char* name;
   const char* relative;
 };
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class ListErrorTest : public RealFileSystemTest, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -351,7 +356,13 @@ TEST_P(AccessDeniedTest, UnreadableDirectoryIsAccessDenied) {
 
 // No rights at all; search without read; read without search (the names can be read, their
 // status cannot).
-INSTANTIATE_TEST_SUITE_P(Modes, AccessDeniedTest, ::testing::Values(0000, 0311, 0444));
+INSTANTIATE_TEST_SUITE_P(Modes, AccessDeniedTest, ::testing::Values(0000, 0311, 0444),
+                         [](const ::testing::TestParamInfo<mode_t>& param_info) {
+                           std::ostringstream name;
+                           name << "Mode" << std::oct << std::setw(4) << std::setfill('0')
+                                << param_info.param;
+                           return name.str();
+                         });
 
 // A subdirectory whose status cannot be read is still listed, so that listing it reports the
 // refusal at its own path, and the rest of its parent is kept.
