@@ -282,6 +282,26 @@ TEST(ScanSessionTest, ATokenCancelledAfterTheLastDirectoryStillCompletes) {
   }
 }
 
+// Every scan ends with its workers waiting for work and its progress loop being stopped, and a
+// cancellation may race both; whatever the timing, each of many short scans must finish.
+TEST(ScanSessionTest, ManyShortScansAllFinishWhetherCancelledOrNot) {
+  auto fs = std::make_shared<FakeFileSystem>();
+  fs->Dir(kRoot, {File("f", 1)}, {Sub("a"), Sub("b")})
+      .Dir(P({kRoot, "a"}), {File("g", 2)})
+      .Dir(P({kRoot, "b"}), {});
+  for (int i = 0; i < 200; ++i) {
+    std::stop_source stop;
+    auto session = std::make_shared<ScanSession>(kRoot, fs, Options(3), std::nullopt);
+    if (i % 2 == 1) {
+      session->Root()->SubscribeUpdated([&stop](DirectoryNode&) { stop.request_stop(); });
+    }
+    const ScanResult result = session->RunAsync(stop.get_token()).get();
+    ASSERT_TRUE(result.FinalState == ScanState::Complete ||
+                result.FinalState == ScanState::Cancelled)
+        << "scan " << i;
+  }
+}
+
 TEST(ScanSessionTest, ProgressArrivesWhileScanningAndOnceAtTheEnd) {
   auto fs = std::make_shared<FakeFileSystem>();
   fs->Dir(kRoot, {File("f", 3)}, {Sub("slow")}).Dir(P({kRoot, "slow"}), {File("g", 4)});

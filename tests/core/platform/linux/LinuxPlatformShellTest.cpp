@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <future>
 #include <sstream>
@@ -116,7 +117,11 @@ class WaitingStandIn {
  private:
   bool Ended(int timeout_ms) const {
     pollfd ended{process_, POLLIN, 0};
-    return poll(&ended, 1, timeout_ms) == 1;
+    int result;
+    do {
+      result = poll(&ended, 1, timeout_ms);
+    } while (result < 0 && errno == EINTR);
+    return result == 1;
   }
 
   int release_;
