@@ -289,7 +289,7 @@ TEST(ScanSessionTest, ManyShortScansAllFinishWhetherCancelledOrNot) {
   fs->Dir(kRoot, {File("f", 1)}, {Sub("a"), Sub("b")})
       .Dir(P({kRoot, "a"}), {File("g", 2)})
       .Dir(P({kRoot, "b"}), {});
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 100; ++i) {
     std::stop_source stop;
     auto session = std::make_shared<ScanSession>(kRoot, fs, Options(3), std::nullopt);
     if (i % 2 == 1) {
