@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ struct CaseFoldCase {
   std::u16string b;
   int order;  // the sign of comparing a with b
 };
+void PrintTo(const CaseFoldCase& c, std::ostream* os) { *os << c.label; }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 

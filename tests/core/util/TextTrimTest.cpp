@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@ struct TrimCase {
   std::string_view text;
   std::string_view trimmed;
 };
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.label; }
 
 class UnicodeTrimTest : public ::testing::TestWithParam<TrimCase> {};
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +94,7 @@ struct SwapCase {
   const char* listed_first;
   const char* swapped;
 };
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 
 class SwapAfterListingTest : public SwappedDirectoryScanTest,
                              public ::testing::WithParamInterface<SwapCase> {};

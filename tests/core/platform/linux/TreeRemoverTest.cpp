@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -59,6 +60,7 @@ struct BindCase {
   const char* removed;
   const char* mount_point;  // "tree" or "tree/bound", where "source" is bound
 };
+void PrintTo(const BindCase& c, std::ostream* os) { *os << c.name; }
 
 class BindMountTest : public TreeRemoverTest, public ::testing::WithParamInterface<BindCase> {};
 
