@@ -6,6 +6,8 @@
 #include "Dialogs/ConfirmDeleteDialog.h"
 #include "Dialogs/DialogCloseWatch.h"
 #include "Dialogs/ErrorDialog.h"
+#include "Dialogs/PickDiskDialog.h"
+#include "Dialogs/SelectMountsDialog.h"
 
 namespace tamsek {
 namespace {
@@ -66,13 +68,21 @@ QCoro::Task<> QtDialogService::ShowScanIssuesAsync(ScanIssuesViewModel* /*view_m
 }
 
 QCoro::Task<std::optional<std::vector<std::string>>> QtDialogService::SelectMountsAsync(
-    std::vector<MountInfo> /*mounts*/) {
-  co_return std::nullopt;
+    std::vector<MountInfo> mounts) {
+  const OneCallDialog dialog(new SelectMountsDialog(theme_, owner_));
+  dialog->Configure(mounts);
+  co_await RunAsync(dialog.get());
+  const SelectMountsDialog* closed = dialog.get();
+  co_return closed != nullptr ? closed->Answer() : std::nullopt;
 }
 
 QCoro::Task<std::optional<std::string>> QtDialogService::PickDiskAsync(
-    std::vector<MountInfo> /*mounts*/) {
-  co_return std::nullopt;
+    std::vector<MountInfo> mounts) {
+  const OneCallDialog dialog(new PickDiskDialog(theme_, owner_));
+  dialog->Configure(mounts);
+  co_await RunAsync(dialog.get());
+  const PickDiskDialog* closed = dialog.get();
+  co_return closed != nullptr ? closed->Answer() : std::nullopt;
 }
 
 QCoro::Task<> QtDialogService::ShowSettingsAsync(SettingsViewModel* /*view_model*/) { co_return; }
