@@ -14,7 +14,7 @@ MountSelectionRowViewModel::MountSelectionRowViewModel(MountInfo mount)
                   QString::fromStdString(ByteFormatter::Format(mount_.SizeBytes)) + u']') {}
 
 void MountSelectionRowViewModel::SetIsChecked(bool checked) {
-  SetField(is_checked_, checked, Props::kIsChecked);
+  SetField(is_checked_, checked, Property::kIsChecked);
 }
 
 QString MountSelectionRowViewModel::DisplayPath() const { return DisplayText(mount_.Path); }

@@ -15,7 +15,7 @@ class MountSelectionRowViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
-  struct Props {
+  struct Property {
     static inline const QString kIsChecked = QStringLiteral("IsChecked");
   };
 

@@ -100,9 +100,9 @@ TEST_F(MountSelectionRow, IsCheckedNotifiesOnChangeOnly) {
   row.SetIsChecked(true);
   row.SetIsChecked(true);
   row.SetIsChecked(false);
-  EXPECT_EQ(recorder.Names(), QStringList({MountSelectionRowViewModel::Props::kIsChecked,
-                                           MountSelectionRowViewModel::Props::kIsChecked}));
-  EXPECT_EQ(MountSelectionRowViewModel::Props::kIsChecked, QStringLiteral("IsChecked"));
+  EXPECT_EQ(recorder.Names(), QStringList({MountSelectionRowViewModel::Property::kIsChecked,
+                                           MountSelectionRowViewModel::Property::kIsChecked}));
+  EXPECT_EQ(MountSelectionRowViewModel::Property::kIsChecked, QStringLiteral("IsChecked"));
 }
 
 }  // namespace
