@@ -52,7 +52,7 @@ void DialogFrame::Style(QWidget& widget, const TextLook& look) {
     effect->setOpacity(kMutedOpacity);
     widget.setGraphicsEffect(effect);
   }
-  ApplyLook(widget, look);
+  widget.setFont(FontFor(look));
 }
 
 DialogButton* DialogFrame::MakeButton(const QString& text, const QString& object_name,
@@ -108,7 +108,7 @@ void DialogFrame::ApplyThemeNowAndOnChange() {
 
 void DialogFrame::Restyle() {
   for (const StyledText& text : std::as_const(texts_)) {
-    if (text.Widget) ApplyLook(*text.Widget, text.Look);
+    if (text.Widget) text.Widget->setFont(FontFor(text.Look));
   }
   const double border = BorderWidth();
   for (const PaddedButton& button : std::as_const(buttons_)) {
@@ -119,7 +119,7 @@ void DialogFrame::Restyle() {
   update();
 }
 
-void DialogFrame::ApplyLook(QWidget& widget, const TextLook& look) const {
+QFont DialogFrame::FontFor(const TextLook& look) const {
   QFont font;  // Only what is set here overrides the font the widget inherits.
   if (look.SizeKey != nullptr) {
     const double size = theme_.Get<double>(Key(look.SizeKey)).value_or(kFallbackFontSize);
@@ -132,7 +132,7 @@ void DialogFrame::ApplyLook(QWidget& widget, const TextLook& look) const {
     }
     font.setStyleHint(QFont::Monospace);
   }
-  widget.setFont(font);
+  return font;
 }
 
 QMarginsF DialogFrame::Thickness(const char16_t* key, const QMarginsF& fallback) const {

@@ -63,6 +63,9 @@ class DialogFrame : public QDialog {
   DialogButton* MakeButton(const QString& text, const QString& object_name,
                            const char16_t* padding_key = u"DensityPaddingDialogButton");
 
+  // What the look sets over an inherited font.
+  QFont FontFor(const TextLook& look) const;
+
   // Layout helpers. A margin stands outside its element, as the space between the grid's rows.
   static QLayout* WithMargins(QWidget* widget, QMargins margins, Qt::Alignment alignment = {});
   // The buttons side by side at the right (or left), 8 apart, `top` units below the row above.
@@ -96,7 +99,6 @@ class DialogFrame : public QDialog {
   };
 
   void Restyle();
-  void ApplyLook(QWidget& widget, const TextLook& look) const;
   void FitHeight();
   QMarginsF Thickness(const char16_t* key, const QMarginsF& fallback) const;
   // The left side of the theme's border thickness.

@@ -7,6 +7,8 @@
 #include "Dialogs/DialogCloseWatch.h"
 #include "Dialogs/ErrorDialog.h"
 #include "Dialogs/PickDiskDialog.h"
+#include "Dialogs/PropertiesDialog.h"
+#include "Dialogs/ScanIssuesDialog.h"
 #include "Dialogs/SelectMountsDialog.h"
 
 namespace tamsek {
@@ -59,12 +61,16 @@ QCoro::Task<> QtDialogService::ShowErrorAsync(QString title, QString message) {
   co_await RunAsync(dialog.get());
 }
 
-QCoro::Task<> QtDialogService::ShowPropertiesAsync(PropertiesViewModel* /*view_model*/) {
-  co_return;
+QCoro::Task<> QtDialogService::ShowPropertiesAsync(PropertiesViewModel* view_model) {
+  const OneCallDialog dialog(new PropertiesDialog(theme_, owner_));
+  dialog->Configure(view_model);
+  co_await RunAsync(dialog.get());
 }
 
-QCoro::Task<> QtDialogService::ShowScanIssuesAsync(ScanIssuesViewModel* /*view_model*/) {
-  co_return;
+QCoro::Task<> QtDialogService::ShowScanIssuesAsync(ScanIssuesViewModel* view_model) {
+  const OneCallDialog dialog(new ScanIssuesDialog(theme_, owner_));
+  dialog->Configure(view_model);
+  co_await RunAsync(dialog.get());
 }
 
 QCoro::Task<std::optional<std::vector<std::string>>> QtDialogService::SelectMountsAsync(

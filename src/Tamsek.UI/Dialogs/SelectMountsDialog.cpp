@@ -89,7 +89,8 @@ QWidget* SelectMountsDialog::MakeRow(MountSelectionRowViewModel& row) {
   grid->addLayout(WithMargins(check, {0, 0, 8, 0}, Qt::AlignVCenter), 0, 0);
   connect(check, &QCheckBox::toggled, &row, &MountSelectionRowViewModel::SetIsChecked);
   connect(&row, &ViewModelBase::PropertyChanged, check, [check, &row](const QString& name) {
-    if (name == MountSelectionRowViewModel::Property::kIsChecked) check->setChecked(row.IsChecked());
+    if (name == MountSelectionRowViewModel::Property::kIsChecked)
+      check->setChecked(row.IsChecked());
   });
 
   auto* path = new QLabel(row.DisplayPath(), widget);
