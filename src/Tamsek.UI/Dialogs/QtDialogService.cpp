@@ -1,6 +1,8 @@
 #include "Dialogs/QtDialogService.h"
 
 #include <QCoroSignal>
+#include <QFileDialog>
+#include <QUrl>
 #include <memory>
 
 #include "Dialogs/ConfirmDeleteDialog.h"
@@ -10,6 +12,7 @@
 #include "Dialogs/PropertiesDialog.h"
 #include "Dialogs/ScanIssuesDialog.h"
 #include "Dialogs/SelectMountsDialog.h"
+#include "Dialogs/SettingsDialog.h"
 
 namespace tamsek {
 namespace {
@@ -91,10 +94,25 @@ QCoro::Task<std::optional<std::string>> QtDialogService::PickDiskAsync(
   co_return closed != nullptr ? closed->Answer() : std::nullopt;
 }
 
-QCoro::Task<> QtDialogService::ShowSettingsAsync(SettingsViewModel* /*view_model*/) { co_return; }
+QCoro::Task<> QtDialogService::ShowSettingsAsync(SettingsViewModel* view_model) {
+  const OneCallDialog dialog(new SettingsDialog(theme_, owner_));
+  dialog->SetDataContext(view_model);
+  co_await RunAsync(dialog.get());
+}
 
 QCoro::Task<std::optional<QString>> QtDialogService::PickThemeFileAsync() {
-  co_return std::nullopt;
+  const OneCallDialog dialog(new QFileDialog(owner_, QString::fromUtf16(kThemeFileTitle)));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters(
+      {QStringLiteral("Tamsek theme (*.axaml)"), QStringLiteral("All files (*)")});
+  co_await RunAsync(dialog.get());
+  const QFileDialog* closed = dialog.get();
+  if (closed == nullptr || closed->result() != QDialog::Accepted) co_return std::nullopt;
+  const QList<QUrl> picked = closed->selectedUrls();
+  // A pick without a local path (a remote location of the platform's picker) answers none.
+  if (picked.isEmpty() || !picked.first().isLocalFile()) co_return std::nullopt;
+  co_return picked.first().toLocalFile();
 }
 
 }  // namespace tamsek

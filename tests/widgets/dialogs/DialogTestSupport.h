@@ -39,13 +39,13 @@ class DialogTest : public EnglishLocaleTest {
     return nullptr;
   }
 
+  // The application look (palette and font) from the theme as it is now.
+  void ApplyLook();
+
   ThemeResources resources_;
   std::unique_ptr<QTemporaryDir> user_themes_;
   std::unique_ptr<ThemeManager> manager_;
   std::unique_ptr<QWidget> owner_;
-
- private:
-  void ApplyLook();
 };
 
 // Runs the event loop until the task has finished and gives its result.
