@@ -49,6 +49,12 @@ class DialogFrame : public QDialog {
  public:
   const ThemeResources& Theme() const { return theme_; }
 
+  // Gives `widget` (a child of this dialog) the look now and after every theme change.
+  void Style(QWidget& widget, const TextLook& look);
+
+  // Layout helpers. A margin stands outside its element, as the space between the grid's rows.
+  static QLayout* WithMargins(QWidget* widget, QMargins margins, Qt::Alignment alignment = {});
+
  protected:
   // `fixed_height` none: the height follows the content.
   DialogFrame(const ThemeResources& theme, QWidget* owner, const QString& title, int width,
@@ -56,8 +62,6 @@ class DialogFrame : public QDialog {
 
   QGridLayout& Content() { return *content_; }
 
-  // Gives `widget` the look now and after every theme change.
-  void Style(QWidget& widget, const TextLook& look);
   // A button padded by the theme key `padding_key` (by default the dialog-button padding),
   // named `object_name`.
   DialogButton* MakeButton(const QString& text, const QString& object_name,
@@ -66,8 +70,6 @@ class DialogFrame : public QDialog {
   // What the look sets over an inherited font.
   QFont FontFor(const TextLook& look) const;
 
-  // Layout helpers. A margin stands outside its element, as the space between the grid's rows.
-  static QLayout* WithMargins(QWidget* widget, QMargins margins, Qt::Alignment alignment = {});
   // The buttons side by side at the right (or left), 8 apart, `top` units below the row above.
   static QBoxLayout* ButtonStack(std::initializer_list<QWidget*> buttons, Qt::Alignment side,
                                  int top);

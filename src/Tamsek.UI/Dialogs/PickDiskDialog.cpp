@@ -4,12 +4,12 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QListWidget>
 
 #include "Controls/ProportionBar.h"
 #include "Dialogs/DialogButton.h"
 #include "Dialogs/ListSelectionLook.h"
+#include "Dialogs/MountRowTexts.h"
 #include "Dialogs/WrappedText.h"
 #include "Theming/ThemeResources.h"
 
@@ -84,16 +84,8 @@ QWidget* PickDiskDialog::MakeRow(const DiskOptionViewModel& option) {
   grid->setSpacing(0);
   grid->setColumnStretch(1, 1);
 
-  auto* path = new QLabel(option.DisplayPath(), row);
-  Style(*path, kPathLook);
-  grid->addWidget(path, 0, 0, Qt::AlignVCenter);
-  if (option.HasLabel()) {
-    auto* label = new QLabel(option.Label().value_or(QString()), row);
-    grid->addLayout(WithMargins(label, {10, 0, 0, 0}, Qt::AlignVCenter), 0, 1);
-  }
-  auto* meta = new QLabel(option.MetaLabel(), row);
-  Style(*meta, kSecondaryLook);
-  grid->addLayout(WithMargins(meta, {12, 0, 0, 0}, Qt::AlignVCenter), 0, 2);
+  AddMountTexts(*this, *grid, 0, option.DisplayPath(),
+                option.HasLabel() ? option.Label() : std::nullopt, option.MetaLabel());
   if (option.HasCapacity()) {
     auto* bar = new ProportionBar(row);
     bar->setFixedHeight(kBarHeight);

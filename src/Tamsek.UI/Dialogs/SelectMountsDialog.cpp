@@ -3,10 +3,10 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QScrollArea>
 
 #include "Dialogs/DialogButton.h"
+#include "Dialogs/MountRowTexts.h"
 #include "Dialogs/WrappedText.h"
 
 namespace tamsek {
@@ -93,16 +93,8 @@ QWidget* SelectMountsDialog::MakeRow(MountSelectionRowViewModel& row) {
       check->setChecked(row.IsChecked());
   });
 
-  auto* path = new QLabel(row.DisplayPath(), widget);
-  Style(*path, kPathLook);
-  grid->addWidget(path, 0, 1, Qt::AlignVCenter);
-  if (row.HasLabel()) {
-    auto* label = new QLabel(row.Label().value_or(QString()), widget);
-    grid->addLayout(WithMargins(label, {10, 0, 0, 0}, Qt::AlignVCenter), 0, 2);
-  }
-  auto* meta = new QLabel(row.MetaLabel(), widget);
-  Style(*meta, kSecondaryLook);
-  grid->addLayout(WithMargins(meta, {12, 0, 0, 0}, Qt::AlignVCenter), 0, 3);
+  AddMountTexts(*this, *grid, 1, row.DisplayPath(), row.HasLabel() ? row.Label() : std::nullopt,
+                row.MetaLabel());
   return widget;
 }
 
