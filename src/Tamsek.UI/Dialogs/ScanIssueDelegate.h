@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QStyledItemDelegate>
+#include <optional>
 
 class QListView;
 
@@ -43,12 +46,24 @@ class ScanIssueDelegate final : public QStyledItemDelegate {
     QRect path;
     QRect kind;
   };
-  RowLayout Layout(const QRect& row, const QString& kind, const QFont& kind_font) const;
-  int PathHeight(const QString& path, int width, const QFont& font) const;
-  QFont PathFont(const QFont& list_font) const { return path_font_.resolve(list_font); }
+  // The fonts and measures for the list's font, kept while it stays the same: a list of many
+  // rows is measured row by row.
+  struct Measures {
+    QFont list_font;
+    QFont path_font;
+    QFontMetrics path_metrics{QFont()};
+    QFontMetrics kind_metrics{QFont()};
+    // The advance of every ASCII character in a fixed-pitch path font; 0 otherwise.
+    double ascii_advance = 0;
+    mutable QHash<QString, int> kind_widths;
+  };
+  const Measures& MeasuresFor(const QFont& list_font) const;
+  RowLayout Layout(const QRect& row, const QString& kind, const Measures& measures) const;
+  int PathHeight(const QString& path, int width, const Measures& measures) const;
 
   QListView& view_;
   QFont path_font_;
+  mutable std::optional<Measures> measures_;
 };
 
 }  // namespace tamsek

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 #include "DialogTestSupport.h"
 #include "Dialogs/PropertiesDialog.h"
@@ -265,6 +266,49 @@ TEST_F(ScanIssuesDialogTest, NoIssuesGiveAnEmptyList) {
             QStringLiteral("0 items couldn't be read during the scan."));
   EXPECT_EQ(dialog.findChild<QListView*>(QStringLiteral("RowsItems"))->model()->rowCount(), 0);
   SavePicture(dialog, QStringLiteral("scan-issues-empty"));
+}
+
+TEST_F(ScanIssuesDialogTest, RowsAroundTheWrapWidthAreMeasuredAsTheyAreLaidOut) {
+  std::vector<ScanIssue> issues;
+  for (int length = 30; length < 90; ++length) {
+    issues.push_back({"/" + std::string(static_cast<size_t>(length), 'm'), ScanIssueKind::IoError});
+  }
+  const ScanIssuesViewModel view_model(issues);
+  ScanIssuesDialog dialog(resources_, owner_.get());
+  dialog.Configure(&view_model);
+  dialog.show();
+  auto* list = dialog.findChild<QListView*>(QStringLiteral("RowsItems"));
+  QStyleOptionViewItem option;
+  option.font = list->font();
+  QFont mono;
+  mono.setFamilies(resources_.Get<FontFamily>(QStringLiteral("FontMono"))->FamilyNames());
+  mono.setStyleHint(QFont::Monospace);
+  const QFont path_font = mono.resolve(list->font());
+  const int path_width = list->viewport()->width() -
+                         QFontMetrics(list->font()).horizontalAdvance(QStringLiteral("I/O error")) -
+                         12;
+  int wrapped = 0;
+  for (int row = 0; row < list->model()->rowCount(); ++row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    QTextLayout layout(index.data().toString(), path_font);
+    QTextOption text_option;
+    text_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(text_option);
+    layout.beginLayout();
+    int lines = 0;
+    while (layout.createLine().isValid()) {
+      layout.lineAt(lines).setLineWidth(path_width);
+      ++lines;
+    }
+    layout.endLayout();
+    wrapped += lines > 1 ? 1 : 0;
+    const int one_line =
+        list->itemDelegate()->sizeHint(option, list->model()->index(0, 0)).height();
+    EXPECT_EQ(list->itemDelegate()->sizeHint(option, index).height() > one_line, lines > 1)
+        << "length " << index.data().toString().size();
+  }
+  EXPECT_GT(wrapped, 0);
+  EXPECT_LT(wrapped, 60);
 }
 
 TEST_F(ScanIssuesDialogTest, HundredThousandIssuesOpenQuickly) {
