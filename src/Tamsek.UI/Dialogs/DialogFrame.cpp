@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <cmath>
 
 #include "Dialogs/DialogButton.h"
@@ -167,8 +168,25 @@ void DialogFrame::setVisible(bool visible) {
   if (visible) {
     ensurePolished();
     FitHeight();
+    CentreOnOwner();
   }
   QDialog::setVisible(visible);
+}
+
+void DialogFrame::CentreOnOwner() {
+  const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (owner == nullptr || !owner->isVisible()) return;
+  // Qt's own placement allows for a title bar this window does not have.
+  QRect placed(QPoint(), size());
+  placed.moveCenter(owner->geometry().center());
+  if (const QScreen* screen = owner->screen()) {
+    const QRect available = screen->availableGeometry();
+    placed.moveRight(std::min(placed.right(), available.right()));
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveLeft(std::max(placed.left(), available.left()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+  }
+  move(placed.topLeft());
 }
 
 void DialogFrame::showEvent(QShowEvent* event) {

@@ -102,6 +102,8 @@ class DialogFrame : public QDialog {
 
   void Restyle();
   void FitHeight();
+  // Centred on the owner's window and kept on its screen.
+  void CentreOnOwner();
   QMarginsF Thickness(const char16_t* key, const QMarginsF& fallback) const;
   // The left side of the theme's border thickness.
   double BorderWidth() const;

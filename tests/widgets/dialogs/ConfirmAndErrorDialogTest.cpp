@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "DialogTestSupport.h"
@@ -182,6 +183,15 @@ TEST_F(ErrorDialogTest, LongMessageMakesTheDialogTaller) {
   SavePicture(long_dialog, QStringLiteral("error-long-message"));
 }
 
+TEST_F(ErrorDialogTest, StaysOnTheScreenOfAnOwnerAtItsEdge) {
+  owner_->setGeometry(600, 450, 200, 150);
+  ErrorDialog dialog(resources_, owner_.get());
+  dialog.Configure(QStringLiteral("Couldn't open folder"), QStringLiteral("Gone."));
+  dialog.show();
+  const QRect screen = owner_->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(dialog.geometry())) << dialog.x() << "," << dialog.y();
+}
+
 TEST_F(ErrorDialogTest, EnterEscapeAndOkClose) {
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
     QtDialogService service(owner_.get(), resources_);
@@ -209,8 +219,14 @@ TEST_F(ErrorDialogTest, ThemeAppliedWhileOpenRestyles) {
 TEST_F(ErrorDialogTest, DialogsOneAfterAnotherAreDifferentWindows) {
   QtDialogService service(owner_.get(), resources_);
   auto first = service.ShowErrorAsync(QStringLiteral("a"), QStringLiteral("first"));
-  QPointer<ErrorDialog> first_dialog = OpenDialog<ErrorDialog>();
-  ASSERT_TRUE(first_dialog);
+  ErrorDialog* opened = OpenDialog<ErrorDialog>();
+  ASSERT_NE(opened, nullptr);
+  QPointer<ErrorDialog> first_dialog = opened;
+  // Window-modal over the owner, centred on it.
+  const QWidget& owner = *owner_;
+  EXPECT_EQ(opened->parentWidget(), &owner);
+  EXPECT_EQ(opened->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(opened->geometry().center(), owner.geometry().center());
   PressKey(*first_dialog, Qt::Key_Return);
   Finish(first);
   auto second = service.ShowErrorAsync(QStringLiteral("b"), QStringLiteral("second"));

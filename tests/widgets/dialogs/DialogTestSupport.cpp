@@ -24,7 +24,7 @@ void DialogTest::SetUp() {
   ApplyLook();
   owner_ = std::make_unique<QWidget>();
   owner_->setWindowTitle(QStringLiteral("Owner"));
-  owner_->setGeometry(100, 100, 1000, 700);
+  owner_->setGeometry(40, 40, 720, 520);  // inside the 800 by 600 offscreen screen
   owner_->show();
 }
 
