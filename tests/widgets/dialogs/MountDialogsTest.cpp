@@ -54,11 +54,12 @@ class PickDiskDialogTest : public DialogTest {
   std::optional<std::string> Pick(std::vector<MountInfo> mounts, Act act) {
     QtDialogService service(owner_.get(), resources_);
     auto task = service.PickDiskAsync(std::move(mounts));
-    auto* dialog = OpenDialog<PickDiskDialog>();
+    QPointer<PickDiskDialog> dialog = OpenDialog<PickDiskDialog>();
     EXPECT_NE(dialog, nullptr);
     if (dialog == nullptr) return std::nullopt;
     act(*dialog);
-    if (dialog->isVisible()) dialog->reject();
+    // A dialog the act left open (or that went with its owner) must not hang the test.
+    if (dialog && dialog->isVisible()) dialog->reject();
     return Finish(task);
   }
 
