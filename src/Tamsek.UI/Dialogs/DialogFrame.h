@@ -52,6 +52,9 @@ class DialogFrame : public QDialog {
   // Gives `widget` (a child of this dialog) the look now and after every theme change.
   void Style(QWidget& widget, const TextLook& look);
 
+  // Fits the height and centres the dialog on its owner before it shows.
+  void setVisible(bool visible) override;
+
   // Layout helpers. A margin stands outside its element, as the space between the grid's rows.
   static QLayout* WithMargins(QWidget* widget, QMargins margins, Qt::Alignment alignment = {});
 
@@ -85,7 +88,6 @@ class DialogFrame : public QDialog {
   virtual void ApplyTheme() {}
 
   bool event(QEvent* event) override;
-  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
