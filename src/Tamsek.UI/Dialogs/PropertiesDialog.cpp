@@ -59,11 +59,15 @@ WrappedText* PropertiesDialog::AddField(int row, const QString& label, const QSt
   auto* value = new WrappedText(selectable_path, this);
   value->setObjectName(object_name);
   if (selectable_path) Style(*value, kPathLook);
-  fields_->addLayout(WithMargins(label_text, kFieldMargins), row, 0);
-  fields_->addLayout(WithMargins(value, kFieldMargins), row, 1);
+  QLayout* label_room = WithMargins(label_text, kFieldMargins);
+  QLayout* value_room = WithMargins(value, kFieldMargins);
+  fields_->addLayout(label_room, row, 0);
+  fields_->addLayout(value_room, row, 1);
   if (row == kContentsRow) {
     label_text->setObjectName(QStringLiteral("ContentsLabel"));
     contents_label_ = label_text;
+    contents_label_room_ = label_room;
+    contents_text_room_ = value_room;
   }
   return value;
 }
@@ -76,8 +80,12 @@ void PropertiesDialog::Configure(const PropertiesViewModel* view_model, IClipboa
     kind_text_->SetText(view_model->KindLabel());
     path_text_->SetText(view_model->DisplayFullPath());
     size_text_->SetText(view_model->SizeFormatted());
-    contents_label_->setVisible(view_model->HasItemCount());
-    contents_text_->setVisible(view_model->HasItemCount());
+    const bool has_contents = view_model->HasItemCount();
+    contents_label_->setVisible(has_contents);
+    contents_text_->setVisible(has_contents);
+    const QMargins room = has_contents ? kFieldMargins : QMargins();
+    contents_label_room_->setContentsMargins(room);
+    contents_text_room_->setContentsMargins(room);
     contents_text_->SetText(view_model->ItemCountFormatted());
     modified_text_->SetText(view_model->LastModifiedFormatted());
     attributes_text_->SetText(view_model->AttributesFormatted());

@@ -38,8 +38,11 @@ class PropertiesDialog final : public DialogFrame {
                         bool selectable_path = false);
 
   QGridLayout* fields_;
-  // Set while the fields are made, so declared before them.
+  // Set while the fields are made, so declared before them: the Contents row's label and the
+  // room around its two texts, which a file's dialog gives up with them.
   QWidget* contents_label_ = nullptr;
+  QLayout* contents_label_room_ = nullptr;
+  QLayout* contents_text_room_ = nullptr;
   WrappedText* name_text_;
   WrappedText* kind_text_;
   WrappedText* path_text_;

@@ -93,6 +93,11 @@ TEST_F(PropertiesDialogTest, FileHidesTheContentsRow) {
   PropertiesDialog folder_dialog(resources_, owner_.get());
   folder_dialog.Configure(&folder);
   folder_dialog.show();
+  // The row goes entirely: Modified follows Size as Size follows Kind.
+  const auto top = [&dialog](const char* name) {
+    return dialog.findChild<QWidget*>(QString::fromLatin1(name))->geometry().top();
+  };
+  EXPECT_EQ(top("ModifiedText") - top("SizeText"), top("SizeText") - top("PathText"));
   EXPECT_LT(dialog.height(), folder_dialog.height());
   SavePicture(dialog, QStringLiteral("properties-file"));
 }
