@@ -55,23 +55,30 @@ class SettingsDialogTest : public DialogTest {
       errors_.append(title + QStringLiteral(": ") + message);
       co_return;
     };
-    SettingsViewModel::PickThemeFile pick;
-    SettingsViewModel::ImportTheme import;
+    SettingsViewModel::PickThemeFile picker;
+    SettingsViewModel::ImportTheme importer;
     if (can_import) {
-      pick = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-      import = [](const QString&) { return SettingsViewModel::ImportResult{};
-    };
+      picker = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+      importer = [](const QString&) { return SettingsViewModel::ImportResult{}; };
+    }
+    return std::make_unique<SettingsViewModel>(
+        settings_, manager_->EnumerateThemes(), apply,
+        [this](const UserConfig& saved) { saved_.push_back(saved); }, show_error, density, picker,
+        importer);
   }
-  return std::make_unique<SettingsViewModel>(
-      settings_, manager_->EnumerateThemes(), apply,
-      [this](const UserConfig& saved) { saved_.push_back(saved); }, show_error, density, pick,
-      import);
-}
 
-UserConfig settings_;
-std::vector<UserConfig> saved_;
-QStringList errors_;
-};  // namespace
+  // The dialog over the view model, shown.
+  std::unique_ptr<SettingsDialog> Show(SettingsViewModel& view_model) {
+    auto dialog = std::make_unique<SettingsDialog>(resources_, owner_.get());
+    dialog->SetDataContext(&view_model);
+    dialog->show();
+    return dialog;
+  }
+
+  UserConfig settings_;
+  std::vector<UserConfig> saved_;
+  QStringList errors_;
+};
 
 TEST_F(SettingsDialogTest, ControlsShowTheViewModel) {
   settings_.ThemeName = QStringLiteral("solarizeddark");
@@ -80,9 +87,8 @@ TEST_F(SettingsDialogTest, ControlsShowTheViewModel) {
   settings_.FollowSymlinks = true;
   settings_.CrossFilesystemBoundaries = false;
   const auto view_model = MakeViewModel();
-  SettingsDialog dialog(resources_, owner_.get());
-  dialog.SetDataContext(view_model.get());
-  dialog.show();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Settings"));
   EXPECT_EQ(dialog.width(), 440);
   auto* themes = Child<QComboBox>(dialog, "ThemeCombo");
@@ -112,9 +118,8 @@ TEST_F(SettingsDialogTest, ControlsShowTheViewModel) {
 TEST_F(SettingsDialogTest, Pictures) {
   settings_.WorkerCountOverride = std::nullopt;
   const auto view_model = MakeViewModel({}, true);
-  SettingsDialog dialog(resources_, owner_.get());
-  dialog.SetDataContext(view_model.get());
-  dialog.show();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
   SavePicture(dialog, QStringLiteral("settings-dark"));
   Child<QComboBox>(dialog, "ThemeCombo")->setCurrentIndex(1);
   SavePicture(dialog, QStringLiteral("settings-light"));
@@ -124,9 +129,8 @@ TEST_F(SettingsDialogTest, Pictures) {
 
 TEST_F(SettingsDialogTest, ChoosingAThemeAppliesItAndRestylesTheDialog) {
   const auto view_model = MakeViewModel();
-  SettingsDialog dialog(resources_, owner_.get());
-  dialog.SetDataContext(view_model.get());
-  dialog.show();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
   auto* themes = Child<QComboBox>(dialog, "ThemeCombo");
   QTest::keyClick(themes, Qt::Key_Down);
   ASSERT_TRUE(view_model->SelectedTheme());
@@ -140,9 +144,8 @@ TEST_F(SettingsDialogTest, ChoosingAThemeAppliesItAndRestylesTheDialog) {
 
 TEST_F(SettingsDialogTest, AFailedApplyShowsTheOldChoiceAgain) {
   const auto view_model = MakeViewModel(QStringLiteral("Light"));
-  SettingsDialog dialog(resources_, owner_.get());
-  dialog.SetDataContext(view_model.get());
-  dialog.show();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
   auto* themes = Child<QComboBox>(dialog, "ThemeCombo");
   themes->setCurrentIndex(1);
   EXPECT_EQ(themes->currentText(), QStringLiteral("Dark"));
@@ -152,9 +155,8 @@ TEST_F(SettingsDialogTest, AFailedApplyShowsTheOldChoiceAgain) {
 
 TEST_F(SettingsDialogTest, ADensityChangePadsCloseAnew) {
   const auto view_model = MakeViewModel();
-  SettingsDialog dialog(resources_, owner_.get());
-  dialog.SetDataContext(view_model.get());
-  dialog.show();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
   auto* close = Child<DialogButton>(dialog, "CloseButton");
   const QSize comfortable = close->sizeHint();
   const int height = dialog.height();
@@ -170,9 +172,8 @@ TEST_F(SettingsDialogTest, ADensityChangePadsCloseAnew) {
 
 TEST_F(SettingsDialogTest, WorkerCountTextGoesBothWays) {
   const auto view_model = MakeViewModel();
-  SettingsDialog dialog(resources_, owner_.get());
-  dialog.SetDataContext(view_model.get());
-  dialog.show();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
   auto* box = Child<QLineEdit>(dialog, "WorkerCountBox");
   QTest::keyClicks(box, QStringLiteral(" 8"));
   EXPECT_EQ(view_model->WorkerCountText(), QStringLiteral(" 8"));
@@ -186,9 +187,8 @@ TEST_F(SettingsDialogTest, WorkerCountTextGoesBothWays) {
 
 TEST_F(SettingsDialogTest, ScanSwitchesGoBothWays) {
   const auto view_model = MakeViewModel();
-  SettingsDialog dialog(resources_, owner_.get());
-  dialog.SetDataContext(view_model.get());
-  dialog.show();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
   auto* follow = Child<QCheckBox>(dialog, "FollowSymlinksCheck");
   auto* cross = Child<QCheckBox>(dialog, "CrossFsCheck");
   QTest::mouseClick(follow, Qt::LeftButton, {}, QPoint(5, follow->height() / 2));
@@ -251,5 +251,5 @@ TEST_F(ThemeFilePickerTest, CancellingAnswersNone) {
   EXPECT_EQ(Finish(task), std::nullopt);
 }
 
-}  // namespace tamsek::testing
+}  // namespace
 }  // namespace tamsek::testing
