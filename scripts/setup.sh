@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qcoro-qt6-dev nlohmann-json3-dev
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qcoro-qt6-dev nlohmann-json3-dev
   libgl-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth

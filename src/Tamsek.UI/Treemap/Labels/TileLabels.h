@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+#include "Theming/ThemeResources.h"
+#include "Treemap/Tiles/TreemapTile.h"
+
+namespace tamsek {
+
+// The font of the tile labels: FontUI at FontSizeSmall (11 when missing), in device-independent
+// pixels.
+struct LabelFont {
+  static constexpr double kDefaultSize = 11;
+
+  QFont Typeface;
+  double Size = kDefaultSize;
+
+  static LabelFont Resolve(const ThemeResources& resources);
+};
+
+// One line of a label: its text (trimmed with an ellipsis to fit), its measured size and the
+// top-left corner of the text in screen coordinates.
+struct LabelLine {
+  QString Text;
+  QSizeF Size;
+  QPointF Origin;
+};
+
+// Where the label of a tile goes on screen. A directory or aggregate tile gets a header inside
+// its 36-pixel strip (name and size, or "+count"), a file or the free-space tile a centred block
+// of name, size and last-modified time. Each line is kept only when its measured height fits.
+//
+// Made once per paint for its font; measuring is the only work, so it runs without a widget.
+class TileLabels {
+ public:
+  // A tile smaller than this on screen gets no label.
+  static constexpr double kMinWidth = 60;
+  static constexpr double kMinHeight = 20;
+  // Text colours on light and on dark or medium fills.
+  static constexpr QRgb kTextOnLight = 0xFF101010;
+  static constexpr QRgb kTextOnDark = 0xFFEEEEEE;
+
+  explicit TileLabels(const LabelFont& font);
+
+  static bool HasRoom(const QRectF& s) {
+    return s.width() >= kMinWidth && s.height() >= kMinHeight;
+  }
+  // Near black when the fill's HSL lightness is above 0.5, else near white.
+  static QColor TextColorFor(const QColor& fill);
+
+  // The lines of the tile's label at screen rect `s`; none when it gets no label.
+  std::vector<LabelLine> Layout(const TreemapTile& tile, const QRectF& s) const;
+  std::vector<LabelLine> LayoutHeaderLabel(const TreemapTile& tile, const QRectF& s) const;
+  std::vector<LabelLine> LayoutFileLabel(const TreemapTile& tile, const QRectF& s) const;
+
+  // The text as one line, cut with an ellipsis at `max_width`, with its measured size. The
+  // heights limit nothing here: each caller compares the height with the room it has.
+  LabelLine MakeFormatted(const QString& text, double max_width) const;
+
+  // The ascent of the font: a line's baseline lies this far below its origin.
+  double Ascent() const { return metrics_.ascent(); }
+  const QFont& Font() const { return font_.Typeface; }
+
+  // "2024-03-05 14:07" in local time, with the locale's time separator.
+  static QString FormatLastModified(Timestamp time);
+
+ private:
+  LabelFont font_;
+  QFontMetricsF metrics_;
+  double line_height_;
+};
+
+}  // namespace tamsek
