@@ -126,7 +126,8 @@ std::vector<LabelLine> TileLabels::LayoutFileLabel(const TreemapTile& tile, cons
     lines.push_back(std::move(line));
   };
   if (room >= 2) append_if_it_fits(SizeText(tile.SizeBytes));
-  if (room >= 3 && tile.LastModified != Timestamp{}) {
+  // Only files carry a time; the free-space tile never shows one.
+  if (room >= 3 && tile.Kind == TileKind::File && tile.LastModified != Timestamp{}) {
     append_if_it_fits(FormatLastModified(tile.LastModified));
   }
   // The block is centred in the whole tile.
