@@ -44,7 +44,8 @@ void TreemapControl::Render(QPainter& painter) {
   painter.fillRect(
       QRectF(0, 0, width, height),
       ResolveBrushColor(QStringLiteral("BrushBackgroundPrimary"), kBackgroundFallback));
-  if (CurrentSize() != last_layout_size_) {
+  // A layout in flight checks the size when it completes; asking now would only repeat it.
+  if (CurrentSize() != last_layout_size_ && !layout_in_flight_) {
     QMetaObject::invokeMethod(
         this, [this] { InvalidateLayout(); }, Qt::QueuedConnection);
   }
