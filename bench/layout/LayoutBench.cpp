@@ -8,22 +8,15 @@
 #include <QSizeF>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <optional>
-#include <random>
-#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Treemap/Layout/Squarify.h"
 #include "Treemap/Viewport/TreemapViewport.h"
-#include "platform/RealFileSystem.h"
-#include "scanning/PlanFileSystem.h"
-#include "scanning/ScanSession.h"
 
 namespace {
 
@@ -32,29 +25,6 @@ using tamsek::DirectoryNode;
 constexpr double kWidth = 1920;
 constexpr double kHeight = 1080;
 constexpr double kInnerPadding = 4;
-
-std::shared_ptr<DirectoryNode> Scan(const std::string& root,
-                                    std::shared_ptr<const tamsek::IFileSystem> file_system) {
-  auto session = std::make_shared<tamsek::ScanSession>(root, std::move(file_system), std::nullopt,
-                                                       std::nullopt);
-  return session->RunAsync(std::stop_token()).get().Root;
-}
-
-// One directory of 200,000 files, sizes heavy-tailed like a real download or cache folder: a
-// Pareto distribution (shape 1) from 4 KiB, capped at 50 GiB. About 250 of them are big enough for
-// a tile at zoom 1, thousands at zoom 4, tens of thousands at zoom 16.
-std::shared_ptr<DirectoryNode> ScanFlatPlan() {
-  std::mt19937_64 random(200'000);
-  std::uniform_real_distribution<double> uniform(0, 1);
-  int index = 0;
-  const auto plan = tamsek::PlanFileSystem::Parse([&]() -> std::optional<std::string> {
-    if (index == 200'000) return std::nullopt;
-    const double size = std::min(4096 / (1 - uniform(random)), 50.0 * (1 << 30));
-    return std::to_string(static_cast<int64_t>(size)) + "\t/flat/file" + std::to_string(index++) +
-           ".bin";
-  });
-  return Scan(plan->Root(), plan);
-}
 
 void Measure(const char* name, DirectoryNode& root, int runs) {
   const QRectF bounds(0, 0, kWidth, kHeight);
@@ -75,10 +45,8 @@ void Measure(const char* name, DirectoryNode& root, int runs) {
       tiles = list->size();
       if (run >= 2) times.push_back(took.count());  // the first two runs warm the caches
     }
-    std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2),
-                     times.end());
     std::printf("case=%s zoom=%g tiles=%zu median_ms=%.2f\n", name, zoom, tiles,
-                times[times.size() / 2]);
+                tamsek::bench::Median(times));
     std::fflush(stdout);
   }
 }
@@ -97,15 +65,14 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    const std::shared_ptr<DirectoryNode> medium =
-        Scan(corpus, std::make_shared<tamsek::RealFileSystem>());
+    const std::shared_ptr<DirectoryNode> medium = tamsek::bench::ScanFolder(corpus);
     if (medium->TotalItems() == 0) {
       std::fprintf(stderr, "%s holds no files; make it with make-corpus.sh medium\n",
                    corpus.c_str());
       return 1;
     }
     Measure("medium", *medium, runs);
-    const std::shared_ptr<DirectoryNode> flat = ScanFlatPlan();
+    const std::shared_ptr<DirectoryNode> flat = tamsek::bench::ScanFlatPlan();
     Measure("flat200k", *flat, runs);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "layout bench failed: %s\n", error.what());

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -132,8 +133,10 @@ class TreemapControl final : public QWidget {
 
   // Painting.
   void Render(QPainter& painter);
-  void RenderTileLabel(QPainter& painter, const TileLabels& labels, const TreemapTile& tile,
-                       const QRectF& s, const QColor& fill);
+  void RenderTileLabel(QPainter& painter, const TreemapTile& tile, const QRectF& s,
+                       const QColor& text_color);
+  // The text laid out once for drawing, kept while the label font stays.
+  const QStaticText& StaticText(const QString& text);
   std::array<QColor, 8> ResolveBandColors() const;
   QColor ResolveColor(const QString& key) const;
   double ResolveInnerPadding() const;
@@ -163,6 +166,8 @@ class TreemapControl final : public QWidget {
   QTimer* refine_timer_ = nullptr;
   int64_t morph_start_ms_ = 0;
   LabelFont label_font_;
+  TileLabels labels_{label_font_};
+  std::unordered_map<QString, QStaticText> static_texts_;
   int hover_index_ = -1;
   bool layout_in_flight_ = false;
   bool layout_pending_ = false;

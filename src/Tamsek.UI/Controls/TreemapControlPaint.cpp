@@ -2,8 +2,10 @@
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPen>
+#include <QStaticText>
 #include <QTimer>
+#include <cmath>
+#include <unordered_map>
 
 #include "Controls/TreemapControl.h"
 #include "Theming/ThemeResources.h"
@@ -17,19 +19,55 @@ constexpr QRgb kBorderFallback = 0xFF000000;
 constexpr QRgb kHoverBorderFallback = 0xFFD3D3D3;
 constexpr double kInnerPaddingFallback = 4;
 constexpr double kHoverLightening = 0.15;
-constexpr double kMiterLimit = 10;
+constexpr double kBorderPenWidth = 1;
+constexpr double kHoverPenWidth = 2;
+constexpr double kHighlightPenWidth = 2;
 
 const QString& AggregateName() {
   static const QString name = QString::fromUtf16(TreemapMorph::kAggregateName);
   return name;
 }
 
-// Solid, square-cornered outlines.
-QPen OutlinePen(const QColor& color, double width) {
-  QPen pen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-  pen.setMiterLimit(kMiterLimit);
-  return pen;
+// A solid, square-cornered outline of `width` centred on the edges of `s`, drawn as four bars
+// cut to `view`. Zoomed in, a tile's rectangle can be thousands of times the control's size:
+// bars cut to what is seen cost the same at any zoom, where a stroked path would be rasterised
+// whole; and the bars do not overlap, so a tile fading in blends each pixel once.
+void StrokeRect(QPainter& painter, const QRectF& s, double width, const QBrush& brush,
+                const QRectF& view) {
+  const double half = width / 2;
+  const QRectF bars[] = {
+      {s.left() - half, s.top() - half, s.width() + width, width},
+      {s.left() - half, s.bottom() - half, s.width() + width, width},
+      {s.left() - half, s.top() + half, width, s.height() - width},
+      {s.right() - half, s.top() + half, width, s.height() - width},
+  };
+  for (const QRectF& bar : bars) {
+    const QRectF seen = bar.intersected(view);
+    if (!seen.isEmpty()) painter.fillRect(seen, brush);
+  }
 }
+
+// The colours one tile is drawn in.
+struct Ink {
+  QColor fill;
+  QColor border;
+  QColor text;
+
+  // `colour` drawn at `opacity` over `under`.
+  static QColor Mix(const QColor& colour, const QColor& under, double opacity) {
+    const auto mix = [opacity](int a, int b) {
+      return static_cast<int>(std::lround(a * opacity + b * (1 - opacity)));
+    };
+    return QColor(mix(colour.red(), under.red()), mix(colour.green(), under.green()),
+                  mix(colour.blue(), under.blue()));
+  }
+
+  // This ink at `opacity` over a tile of colour `under`: the text shows over the tile's own fill.
+  Ink FadedOver(const QColor& under, double opacity) const {
+    const QColor faded_fill = Mix(fill, under, opacity);
+    return {faded_fill, Mix(border, under, opacity), Mix(text, faded_fill, opacity)};
+  }
+};
 
 }  // namespace
 
@@ -41,9 +79,9 @@ void TreemapControl::paintEvent(QPaintEvent* /*event*/) {
 void TreemapControl::Render(QPainter& painter) {
   const double width = this->width();
   const double height = this->height();
-  painter.fillRect(
-      QRectF(0, 0, width, height),
-      ResolveBrushColor(QStringLiteral("BrushBackgroundPrimary"), kBackgroundFallback));
+  const QColor background =
+      ResolveBrushColor(QStringLiteral("BrushBackgroundPrimary"), kBackgroundFallback);
+  painter.fillRect(QRectF(0, 0, width, height), BrushFor(background));
   // A layout in flight checks the size when it completes; asking now would only repeat it.
   if (CurrentSize() != last_layout_size_ && !layout_in_flight_) {
     QMetaObject::invokeMethod(
@@ -53,13 +91,19 @@ void TreemapControl::Render(QPainter& painter) {
 
   const std::array<QColor, 8> bands = ResolveBandColors();
   const QColor free_color = ResolveColor(QStringLiteral("ColorTreemapFreeSpace"));
-  label_font_ = LabelFont::Resolve(resources_);
-  const TileLabels labels(label_font_);
+  const LabelFont label_font = LabelFont::Resolve(resources_);
+  if (label_font.Typeface != label_font_.Typeface || label_font.Size != label_font_.Size) {
+    label_font_ = label_font;
+    labels_.SetFont(label_font_);
+    static_texts_.clear();
+  }
+  const QColor border_color =
+      ResolveBrushColor(QStringLiteral("BrushTreemapBorder"), kBorderFallback);
   const QColor hover_color =
       ResolveBrushColor(QStringLiteral("BrushTreemapHoverBorder"), kHoverBorderFallback);
-  const QPen border_pen =
-      OutlinePen(ResolveBrushColor(QStringLiteral("BrushTreemapBorder"), kBorderFallback), 1);
-  const QPen hover_pen = OutlinePen(hover_color, 2);
+  // What is drawn is cut to the control and a margin that keeps the outlines whole.
+  const QRectF view(-kHoverPenWidth, -kHoverPenWidth, width + 2 * kHoverPenWidth,
+                    height + 2 * kHoverPenWidth);
 
   bool morphing = false;
   double ease = 1;
@@ -76,8 +120,10 @@ void TreemapControl::Render(QPainter& painter) {
   const TreemapViewModel* const view_model = view_model_.data();
   const DirectoryNode* highlighted =
       view_model != nullptr ? view_model->HighlightedNode() : nullptr;
+  // While morphing: the colour each directory's tile was drawn in, for its children fading in.
+  std::unordered_map<const DirectoryNode*, QColor> drawn;
 
-  painter.setFont(labels.Font());
+  painter.setFont(label_font_.Typeface);
   std::optional<QRectF> highlight_rect;
   const std::vector<TreemapTile>& tiles = *tiles_;
   for (size_t i = 0; i < tiles.size(); ++i) {
@@ -103,34 +149,53 @@ void TreemapControl::Render(QPainter& painter) {
                          tile.Kind == TileKind::Aggregation ? AggregateName() : tile.Name, bands);
     const bool hovered = static_cast<int>(i) == hover_index_ && !free_space;
     const QColor fill = hovered ? LightenBy(color, kHoverLightening) : color;
-    if (opacity < 1) painter.setOpacity(opacity);
-    painter.fillRect(s, BrushFor(fill));
-    painter.setPen(hovered ? hover_pen : border_pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(s);
-    RenderTileLabel(painter, labels, tile, s, fill);
-    if (opacity < 1) painter.setOpacity(1);
+    Ink ink{fill, hovered ? hover_color : border_color, TileLabels::TextColorFor(fill)};
+    if (opacity < 1) {
+      // A tile fading in lies over its parent's tile: its colours are mixed with the parent's
+      // as drawing it at that opacity would, and it is drawn opaque, which keeps a frame of the
+      // animation as cheap as a still one.
+      const auto parent = drawn.find(tile.Parent);
+      ink = ink.FadedOver(parent == drawn.end() ? background : parent->second, opacity);
+    }
+    if (morphing && tile.Node != nullptr) drawn.insert_or_assign(tile.Node, ink.fill);
+    static const bool no_fills = qEnvironmentVariableIsSet("NO_FILLS");
+    if (!no_fills) painter.fillRect(s.intersected(view), BrushFor(ink.fill));
+    StrokeRect(painter, s, hovered ? kHoverPenWidth : kBorderPenWidth, BrushFor(ink.border), view);
+    static const bool no_labels = qEnvironmentVariableIsSet("NO_LABELS");
+    if (!no_labels) RenderTileLabel(painter, tile, s, ink.text);
     if (highlighted != nullptr && tile.Kind == TileKind::Directory && tile.Node == highlighted) {
       highlight_rect = s;
     }
   }
   if (highlight_rect) {
-    painter.setPen(
-        OutlinePen(ResolveBrushColor(QStringLiteral("BrushAccent"), hover_color.rgba()), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(*highlight_rect);
+    StrokeRect(painter, *highlight_rect, kHighlightPenWidth,
+               BrushFor(ResolveBrushColor(QStringLiteral("BrushAccent"), hover_color.rgba())),
+               view);
   }
 }
 
-void TreemapControl::RenderTileLabel(QPainter& painter, const TileLabels& labels,
-                                     const TreemapTile& tile, const QRectF& s, const QColor& fill) {
+void TreemapControl::RenderTileLabel(QPainter& painter, const TreemapTile& tile, const QRectF& s,
+                                     const QColor& text_color) {
   if (!TileLabels::HasRoom(s)) return;
-  const std::vector<LabelLine> lines = labels.Layout(tile, s);
+  const std::vector<LabelLine> lines = labels_.Layout(tile, s);
   if (lines.empty()) return;
-  painter.setPen(TileLabels::TextColorFor(fill));
+  painter.setPen(text_color);
   for (const LabelLine& line : lines) {
-    painter.drawText(QPointF(line.Origin.x(), line.Origin.y() + labels.Ascent()), line.Text);
+    painter.drawStaticText(QPointF(std::round(line.Origin.x()), std::round(line.Origin.y())),
+                           StaticText(line.Text));
   }
+}
+
+const QStaticText& TreemapControl::StaticText(const QString& text) {
+  auto found = static_texts_.find(text);
+  if (found == static_texts_.end()) {
+    if (static_texts_.size() >= TileLabels::kMaxCachedTexts) static_texts_.clear();
+    QStaticText prepared(text);
+    prepared.setTextFormat(Qt::PlainText);
+    prepared.prepare(QTransform(), label_font_.Typeface);
+    found = static_texts_.emplace(text, std::move(prepared)).first;
+  }
+  return found->second;
 }
 
 std::array<QColor, 8> TreemapControl::ResolveBandColors() const {

@@ -61,6 +61,19 @@ LabelFont LabelFont::Resolve(const ThemeResources& resources) {
 TileLabels::TileLabels(const LabelFont& font)
     : font_(font), metrics_(font.Typeface), line_height_(font.Size * kLineHeightPerSize) {}
 
+void TileLabels::SetFont(const LabelFont& font) {
+  if (font.Typeface == font_.Typeface && font.Size == font_.Size) return;
+  *this = TileLabels(font);
+}
+
+double TileLabels::Width(const QString& text) const {
+  if (const auto found = widths_.find(text); found != widths_.end()) return found->second;
+  if (widths_.size() >= kMaxCachedTexts) widths_.clear();
+  const double width = metrics_.horizontalAdvance(text);
+  widths_.emplace(text, width);
+  return width;
+}
+
 QColor TileLabels::TextColorFor(const QColor& fill) {
   return QColor::fromRgba(fill.toHsl().lightnessF() > 0.5 ? kTextOnLight : kTextOnDark);
 }
@@ -68,10 +81,18 @@ QColor TileLabels::TextColorFor(const QColor& fill) {
 LabelLine TileLabels::MakeFormatted(const QString& text, double max_width) const {
   const double width = std::max(0.0, max_width);
   LabelLine line;
-  line.Text = metrics_.horizontalAdvance(text) <= width
-                  ? text
-                  : metrics_.elidedText(text, Qt::ElideRight, width);
-  line.Size = QSizeF(metrics_.horizontalAdvance(line.Text), metrics_.height());
+  if (Width(text) <= width) {
+    line.Text = text;
+  } else {
+    const std::pair<QString, double> key(text, width);
+    auto found = trimmed_.find(key);
+    if (found == trimmed_.end()) {
+      if (trimmed_.size() >= kMaxCachedTexts) trimmed_.clear();
+      found = trimmed_.emplace(key, metrics_.elidedText(text, Qt::ElideRight, width)).first;
+    }
+    line.Text = found->second;
+  }
+  line.Size = QSizeF(Width(line.Text), metrics_.height());
   return line;
 }
 
@@ -128,7 +149,7 @@ std::vector<LabelLine> TileLabels::LayoutFileLabel(const TreemapTile& tile, cons
   if (room >= 2) append_if_it_fits(SizeText(tile.SizeBytes));
   // Only files carry a time; the free-space tile never shows one.
   if (room >= 3 && tile.Kind == TileKind::File && tile.LastModified != Timestamp{}) {
-    append_if_it_fits(FormatLastModified(tile.LastModified));
+    append_if_it_fits(DateText(tile.LastModified));
   }
   // The block is centred in the whole tile.
   double y = s.y() + (s.height() - used) / 2;
@@ -137,6 +158,15 @@ std::vector<LabelLine> TileLabels::LayoutFileLabel(const TreemapTile& tile, cons
     y += line.Size.height();
   }
   return lines;
+}
+
+const QString& TileLabels::DateText(Timestamp time) const {
+  auto found = dates_.find(time.ticks);
+  if (found == dates_.end()) {
+    if (dates_.size() >= kMaxCachedTexts) dates_.clear();
+    found = dates_.emplace(time.ticks, FormatLastModified(time)).first;
+  }
+  return found->second;
 }
 
 QString TileLabels::FormatLastModified(Timestamp time) {

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Theming/ThemeResources.h"
@@ -37,7 +39,8 @@ struct LabelLine {
 // its 36-pixel strip (name and size, or "+count"), a file or the free-space tile a centred block
 // of name, size and last-modified time. Each line is kept only when its measured height fits.
 //
-// Made once per paint for its font; measuring is the only work, so it runs without a widget.
+// Measuring is the only work, so it runs without a widget. Measuring text is the dearest part of
+// a paint: widths and trimmed texts are kept between paints until the font changes.
 class TileLabels {
  public:
   // A tile smaller than this on screen gets no label.
@@ -48,6 +51,9 @@ class TileLabels {
   static constexpr QRgb kTextOnDark = 0xFFEEEEEE;
 
   explicit TileLabels(const LabelFont& font);
+
+  // Measures with `font` from now on; a different font forgets what was measured.
+  void SetFont(const LabelFont& font);
 
   static bool HasRoom(const QRectF& s) {
     return s.width() >= kMinWidth && s.height() >= kMinHeight;
@@ -64,6 +70,9 @@ class TileLabels {
   // heights limit nothing here: each caller compares the height with the room it has.
   LabelLine MakeFormatted(const QString& text, double max_width) const;
 
+  // Entries kept before the caches start afresh (a few megabytes at most).
+  static constexpr size_t kMaxCachedTexts = 20000;
+
   // The ascent of the font: a line's baseline lies this far below its origin.
   double Ascent() const { return metrics_.ascent(); }
   const QFont& Font() const { return font_.Typeface; }
@@ -72,9 +81,23 @@ class TileLabels {
   static QString FormatLastModified(Timestamp time);
 
  private:
+  struct TrimmedKeyHash {
+    size_t operator()(const std::pair<QString, double>& key) const noexcept {
+      return qHash(key.first, std::hash<double>()(key.second));
+    }
+  };
+
+  double Width(const QString& text) const;
+  // FormatLastModified, kept: converting to local time is dear.
+  const QString& DateText(Timestamp time) const;
+
   LabelFont font_;
   QFontMetricsF metrics_;
   double line_height_;
+  mutable std::unordered_map<QString, double> widths_;
+  mutable std::unordered_map<int64_t, QString> dates_;
+  // Trimmed forms by text and the width they were trimmed to.
+  mutable std::unordered_map<std::pair<QString, double>, QString, TrimmedKeyHash> trimmed_;
 };
 
 }  // namespace tamsek
