@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyleOption>
 #include <QTableView>
@@ -43,6 +44,12 @@ void AppStyle::Apply() {
   for (QWidget* widget : widgets) {
     QEvent change(QEvent::StyleChange);
     QApplication::sendEvent(widget, &change);
+    // A list's rows take their height from its vertical header's default, which Qt reads from
+    // the style only when the header is made; setting it resizes the rows already there.
+    if (auto* table = qobject_cast<QTableView*>(widget)) {
+      QHeaderView* rows = table->verticalHeader();
+      rows->setDefaultSectionSize(pixelMetric(PM_HeaderDefaultSectionSizeVertical, nullptr, rows));
+    }
   }
 }
 
