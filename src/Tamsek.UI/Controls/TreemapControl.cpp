@@ -17,11 +17,6 @@
 namespace tamsek {
 namespace {
 
-const QString kCurrentRoot = QStringLiteral("CurrentRoot");
-const QString kScanGeneration = QStringLiteral("ScanGeneration");
-const QString kHighlightedNode = QStringLiteral("HighlightedNode");
-const QString kFreeSpaceBytes = QStringLiteral("FreeSpaceBytes");
-
 constexpr std::string_view kLayoutFailureContext = "TreemapControl.KickOffLayout";
 constexpr int kMorphFrameMs = 15;
 
@@ -74,12 +69,13 @@ void TreemapControl::OnDataContextChanged() {
 }
 
 void TreemapControl::OnVmPropertyChanged(const QString& name) {
-  if (name == kCurrentRoot) {
+  using Property = TreemapViewModel::Property;
+  if (name == Property::kCurrentRoot) {
     viewport_.Reset();
     InvalidateLayout(false);
-  } else if (name == kScanGeneration || name == kFreeSpaceBytes) {
+  } else if (name == Property::kScanGeneration || name == Property::kFreeSpaceBytes) {
     InvalidateLayout(false);
-  } else if (name == kHighlightedNode) {
+  } else if (name == Property::kHighlightedNode) {
     update();
   }
 }

@@ -210,6 +210,10 @@ TEST_F(TreemapControlTest, HoveredTilesAreLightenedWithTheHoverPenButNeverTheFre
   // The 2-pixel pen straddles the tile's edge.
   EXPECT_EQ(At(image, QPointF(s.center().x() - 30, s.top())), kHoverBorder);
 
+  // Hovering repaints the tiles there are; it lays nothing out.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(layout_.Calls(), 1);
+
   const TreemapTile& free = TileNamed(QStringLiteral("Free space"));
   Move(Centre(free));
   EXPECT_EQ(control_->HoverIndex(), TileIndex(QStringLiteral("Free space")));
