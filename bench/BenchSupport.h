@@ -4,6 +4,8 @@
 // system, and a plan of one directory holding 200,000 files) and the median of their runs.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <random>
@@ -44,6 +46,43 @@ inline std::shared_ptr<DirectoryNode> ScanFlatPlan() {
   });
   return Scan(plan->Root(), plan);
 }
+
+// The command line of the tree benchmarks: [--runs N] [CORPUS_FOLDER].
+struct TreeBenchArgs {
+  int runs = 21;
+  std::string corpus = "/tmp/corpus-medium";
+
+  static TreeBenchArgs Parse(int argc, char** argv, int min_runs) {
+    TreeBenchArgs args;
+    for (int i = 1; i < argc; ++i) {
+      const std::string argument = argv[i];
+      if (argument == "--runs" && i + 1 < argc) {
+        args.runs = std::max(min_runs, std::atoi(argv[++i]));
+      } else {
+        args.corpus = argument;
+      }
+    }
+    return args;
+  }
+};
+
+// The two trees, scanned; null with the reason written to standard error when the corpus is
+// empty or missing.
+struct BenchTrees {
+  std::shared_ptr<DirectoryNode> medium;
+  std::shared_ptr<DirectoryNode> flat;
+
+  static std::optional<BenchTrees> Load(const std::string& corpus) {
+    BenchTrees trees{ScanFolder(corpus), nullptr};
+    if (trees.medium->TotalItems() == 0) {
+      std::fprintf(stderr, "%s holds no files; make it with make-corpus.sh medium\n",
+                   corpus.c_str());
+      return std::nullopt;
+    }
+    trees.flat = ScanFlatPlan();
+    return trees;
+  }
+};
 
 // The median of the timings; the vector is reordered.
 inline double Median(std::vector<double>& times) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,26 +55,13 @@ void Measure(const char* name, DirectoryNode& root, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int runs = 21;
-  std::string corpus = "/tmp/corpus-medium";
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--runs" && i + 1 < argc) {
-      runs = std::max(1, std::atoi(argv[++i]));
-    } else {
-      corpus = argument;
-    }
-  }
+  const auto args = tamsek::bench::TreeBenchArgs::Parse(argc, argv, 1);
   try {
-    const std::shared_ptr<DirectoryNode> medium = tamsek::bench::ScanFolder(corpus);
-    if (medium->TotalItems() == 0) {
-      std::fprintf(stderr, "%s holds no files; make it with make-corpus.sh medium\n",
-                   corpus.c_str());
-      return 1;
-    }
-    Measure("medium", *medium, runs);
-    const std::shared_ptr<DirectoryNode> flat = tamsek::bench::ScanFlatPlan();
-    Measure("flat200k", *flat, runs);
+    const std::optional<tamsek::bench::BenchTrees> trees =
+        tamsek::bench::BenchTrees::Load(args.corpus);
+    if (!trees) return 1;
+    Measure("medium", *trees->medium, args.runs);
+    Measure("flat200k", *trees->flat, args.runs);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "layout bench failed: %s\n", error.what());
     return 1;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,27 +101,14 @@ class Bench {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
   QApplication app(argc, argv);
-  int runs = 21;
-  std::string corpus = "/tmp/corpus-medium";
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--runs" && i + 1 < argc) {
-      runs = std::max(21, std::atoi(argv[++i]));
-    } else {
-      corpus = argument;
-    }
-  }
+  const auto args = tamsek::bench::TreeBenchArgs::Parse(argc, argv, 21);
   try {
-    const std::shared_ptr<DirectoryNode> medium = tamsek::bench::ScanFolder(corpus);
-    if (medium->TotalItems() == 0) {
-      std::fprintf(stderr, "%s holds no files; make it with make-corpus.sh medium\n",
-                   corpus.c_str());
-      return 1;
-    }
-    const std::shared_ptr<DirectoryNode> flat = tamsek::bench::ScanFlatPlan();
-    Bench bench(runs);
-    bench.Run("medium", *medium);
-    bench.Run("flat200k", *flat);
+    const std::optional<tamsek::bench::BenchTrees> trees =
+        tamsek::bench::BenchTrees::Load(args.corpus);
+    if (!trees) return 1;
+    Bench bench(args.runs);
+    bench.Run("medium", *trees->medium);
+    bench.Run("flat200k", *trees->flat);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "paint bench failed: %s\n", error.what());
     return 1;

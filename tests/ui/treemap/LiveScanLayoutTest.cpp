@@ -11,6 +11,7 @@
 #include "Treemap/Layout/Squarify.h"
 #include "scanning/PlanFileSystem.h"
 #include "scanning/ScanSession.h"
+#include "support/PlanScan.h"
 #include "treemap/NaiveSquarify.h"
 
 namespace tamsek {
@@ -35,14 +36,8 @@ std::vector<std::string> PlanLines() {
 // The layout runs over the live tree while the scan workers write it, as the treemap does on
 // every refresh; under ThreadSanitizer this shows any unsynchronised read of the tree.
 TEST(LiveScanLayout, LaysOutTheTreeWhileTheScanRuns) {
-  const std::vector<std::string> lines = PlanLines();
-  size_t next = 0;
-  const auto plan = PlanFileSystem::Parse([&]() -> std::optional<std::string> {
-    if (next == lines.size()) return std::nullopt;
-    return lines[next++];
-  });
-  const auto session =
-      std::make_shared<ScanSession>(plan->Root(), plan, std::nullopt, std::nullopt);
+  const testing::PlanScan scan = testing::PlanScan::Of(PlanLines());
+  const std::shared_ptr<ScanSession>& session = scan.session;
   // The tiles point into the tree: keep it alive for as long as they are looked at.
   const std::shared_ptr<DirectoryNode> tree = session->Root()->Handle();
   std::future<ScanResult> done = session->RunAsync(std::stop_token());
@@ -68,7 +63,7 @@ TEST(LiveScanLayout, LaysOutTheTreeWhileTheScanRuns) {
   }
   const ScanResult result = done.get();
   EXPECT_EQ(result.FinalState, ScanState::Complete);
-  EXPECT_EQ(tree->TotalBytes(), plan->TotalBytes());
+  EXPECT_EQ(tree->TotalBytes(), scan.plan->TotalBytes());
 
   // Once the tree is still, the layout is the plain one (no two sizes of a directory are equal,
   // so the order in which the workers added the children does not matter).

@@ -5,13 +5,11 @@
 
 #include <chrono>
 #include <future>
-#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
 
-#include "scanning/PlanFileSystem.h"
-#include "scanning/ScanSession.h"
+#include "support/PlanScan.h"
 #include "treemap/TreemapFixture.h"
 
 namespace tamsek::testing {
@@ -33,14 +31,8 @@ std::vector<std::string> PlanLines() {
 using TreemapLiveScanTest = TreemapFixture;
 
 TEST_F(TreemapLiveScanTest, FollowsARunningScanAndShowsItsEnd) {
-  const std::vector<std::string> lines = PlanLines();
-  size_t next = 0;
-  const auto plan = PlanFileSystem::Parse([&]() -> std::optional<std::string> {
-    if (next == lines.size()) return std::nullopt;
-    return lines[next++];
-  });
-  const auto session =
-      std::make_shared<ScanSession>(plan->Root(), plan, std::nullopt, std::nullopt);
+  const PlanScan scan = PlanScan::Of(PlanLines());
+  const std::shared_ptr<ScanSession>& session = scan.session;
   DirectoryNode& root = *session->Root();
   ShowRoot(root, false);
   std::future<ScanResult> done = session->RunAsync(std::stop_token());
