@@ -7,7 +7,6 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 #include "Diagnostics/CrashLogger.h"
@@ -151,33 +150,33 @@ void TreemapControl::KickOffLayout() {
   // The result goes to the application object's thread (the UI thread, which outlives every
   // control), and only there is the guard read: a control destroyed meanwhile is never touched.
   QPointer<TreemapControl> self(this);
-  // The future is not kept: the task reports through the posted call, and catches everything.
-  [[maybe_unused]] const QFuture<void> task = QtConcurrent::run(
-      QThreadPool::globalInstance(),
-      [self = std::move(self), layout = layout_, root = &root, tree = std::move(tree), free, size,
-       zoom, offset_x, offset_y, visible, animate, padding]() mutable {
-        TreemapTileList tiles;
-        std::exception_ptr error;
-        try {
-          tiles = layout(*root, QRectF(QPointF(0, 0), size), visible, zoom, padding, free);
-          if (tiles == nullptr) tiles = std::make_shared<const std::vector<TreemapTile>>();
-        } catch (...) {
-          error = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self = std::move(self), tiles = std::move(tiles), tree = std::move(tree),
-             error = std::move(error), size, zoom, offset_x, offset_y, animate]() mutable {
-              if (self.isNull()) return;
-              if (error) {
-                self->OnLayoutFailed(error);
-              } else {
-                self->OnLayoutComplete(std::move(tiles), std::move(tree), size, zoom, offset_x,
-                                       offset_y, animate);
-              }
-            },
-            Qt::QueuedConnection);
-      });
+  // Run on the global pool without a future: the task reports through the posted call and
+  // catches everything, so nothing would ever wait on one.
+  QThreadPool::globalInstance()->start([self = std::move(self), layout = layout_, root = &root,
+                                        tree = std::move(tree), free, size, zoom, offset_x,
+                                        offset_y, visible, animate, padding]() mutable {
+    TreemapTileList tiles;
+    std::exception_ptr error;
+    try {
+      tiles = layout(*root, QRectF(QPointF(0, 0), size), visible, zoom, padding, free);
+      if (tiles == nullptr) tiles = std::make_shared<const std::vector<TreemapTile>>();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self = std::move(self), tiles = std::move(tiles), tree = std::move(tree),
+         error = std::move(error), size, zoom, offset_x, offset_y, animate]() mutable {
+          if (self.isNull()) return;
+          if (error) {
+            self->OnLayoutFailed(error);
+          } else {
+            self->OnLayoutComplete(std::move(tiles), std::move(tree), size, zoom, offset_x,
+                                   offset_y, animate);
+          }
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 void TreemapControl::OnLayoutComplete(TreemapTileList tiles,
