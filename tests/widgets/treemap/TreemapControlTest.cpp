@@ -227,6 +227,8 @@ TEST_F(TreemapControlTest, PaletteKeysOfTheWrongKindGiveShadesOfGrey) {
   ShowRoot(tree_.Root());
   ThemeDictionary wrong;
   for (const QString& key : TreemapControl::PaletteKeys()) wrong.insert(key, 1.0);
+  wrong.insert(QStringLiteral("BrushTreemapBorder"), QColor(Qt::red));  // a colour, no brush
+  wrong.insert(QStringLiteral("TreemapInnerPadding"), QStringLiteral("4"));
   ThemeResources& resources = ApplicationResources();
   resources.AppendMergedDictionary(std::make_shared<const ThemeDictionary>(wrong));
   // A theme change lays out again.
@@ -241,6 +243,9 @@ TEST_F(TreemapControlTest, PaletteKeysOfTheWrongKindGiveShadesOfGrey) {
     const QColor grey = TreemapPalette::Resolve(tile.Depth, tile.Name, greys);
     EXPECT_EQ(QColor::fromRgba(At(image, Inside(tile))).hslSaturation(), 0) << name;
     EXPECT_EQ(At(image, Inside(tile)), grey.rgba()) << name;
+    // The border falls back to opaque black.
+    const QRectF s = control_->Viewport().WorldToScreen(tile.Bounds);
+    EXPECT_EQ(At(image, QPointF(s.center().x() - 20, s.top())), 0xFF000000) << name;
   }
 }
 
