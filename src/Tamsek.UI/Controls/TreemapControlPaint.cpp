@@ -158,11 +158,9 @@ void TreemapControl::Render(QPainter& painter) {
       ink = ink.FadedOver(parent == drawn.end() ? background : parent->second, opacity);
     }
     if (morphing && tile.Node != nullptr) drawn.insert_or_assign(tile.Node, ink.fill);
-    static const bool no_fills = qEnvironmentVariableIsSet("NO_FILLS");
-    if (!no_fills) painter.fillRect(s.intersected(view), BrushFor(ink.fill));
+    painter.fillRect(s.intersected(view), BrushFor(ink.fill));
     StrokeRect(painter, s, hovered ? kHoverPenWidth : kBorderPenWidth, BrushFor(ink.border), view);
-    static const bool no_labels = qEnvironmentVariableIsSet("NO_LABELS");
-    if (!no_labels) RenderTileLabel(painter, tile, s, ink.text);
+    RenderTileLabel(painter, tile, s, ink.text);
     if (highlighted != nullptr && tile.Kind == TileKind::Directory && tile.Node == highlighted) {
       highlight_rect = s;
     }

@@ -33,8 +33,6 @@ int LineCount(double room, double line_height) {
   return static_cast<int>(lines);
 }
 
-QString SizeText(int64_t bytes) { return QString::fromStdString(ByteFormatter::Format(bytes)); }
-
 // The locale's separator between hours and minutes: what follows the hour in its short time
 // format.
 QString TimeSeparator() {
@@ -81,9 +79,13 @@ QColor TileLabels::TextColorFor(const QColor& fill) {
 LabelLine TileLabels::MakeFormatted(const QString& text, double max_width) const {
   const double width = std::max(0.0, max_width);
   LabelLine line;
-  if (Width(text) <= width) {
+  const double full_width = Width(text);
+  if (full_width <= width) {
     line.Text = text;
-  } else {
+    line.Size = QSizeF(full_width, metrics_.height());
+    return line;
+  }
+  {
     const std::pair<QString, double> key(text, width);
     auto found = trimmed_.find(key);
     if (found == trimmed_.end()) {
@@ -158,6 +160,15 @@ std::vector<LabelLine> TileLabels::LayoutFileLabel(const TreemapTile& tile, cons
     y += line.Size.height();
   }
   return lines;
+}
+
+const QString& TileLabels::SizeText(int64_t bytes) const {
+  auto found = sizes_.find(bytes);
+  if (found == sizes_.end()) {
+    if (sizes_.size() >= kMaxCachedTexts) sizes_.clear();
+    found = sizes_.emplace(bytes, QString::fromStdString(ByteFormatter::Format(bytes))).first;
+  }
+  return found->second;
 }
 
 const QString& TileLabels::DateText(Timestamp time) const {

@@ -88,6 +88,8 @@ class TileLabels {
   };
 
   double Width(const QString& text) const;
+  // ByteFormatter's text of a size, kept.
+  const QString& SizeText(int64_t bytes) const;
   // FormatLastModified, kept: converting to local time is dear.
   const QString& DateText(Timestamp time) const;
 
@@ -95,6 +97,7 @@ class TileLabels {
   QFontMetricsF metrics_;
   double line_height_;
   mutable std::unordered_map<QString, double> widths_;
+  mutable std::unordered_map<int64_t, QString> sizes_;
   mutable std::unordered_map<int64_t, QString> dates_;
   // Trimmed forms by text and the width they were trimmed to.
   mutable std::unordered_map<std::pair<QString, double>, QString, TrimmedKeyHash> trimmed_;
