@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <unordered_map>
 #include <utility>
 
 #include "Diagnostics/CrashLogger.h"
@@ -228,11 +229,20 @@ void TreemapControl::StartOrClearMorph(const TreemapTileList& old_tiles,
   morph_start_ms_ = now;
   morph_from_.clear();
   morph_from_.reserve(new_tiles->size());
+  morph_parent_.clear();
+  morph_parent_.reserve(new_tiles->size());
   const TileRectMap& from_rects = morph_->FromRects();
+  // A directory's tile comes before its children's, so its index is known when they come.
+  std::unordered_map<const DirectoryNode*, int> directories;
   for (const TreemapTile& tile : *new_tiles) {
     const auto from = from_rects.find(TreemapMorph::IdentityOf(tile));
     morph_from_.push_back(from == from_rects.end() ? std::nullopt
                                                    : std::optional<QRectF>(from->second));
+    const auto parent = tile.Depth > 0 ? directories.find(tile.Parent) : directories.end();
+    morph_parent_.push_back(parent == directories.end() ? -1 : parent->second);
+    if (tile.Node != nullptr) {
+      directories.emplace(tile.Node, static_cast<int>(morph_parent_.size() - 1));
+    }
   }
   if (morph_timer_ == nullptr) {
     morph_timer_ = new QTimer(this);
@@ -248,6 +258,7 @@ void TreemapControl::StartOrClearMorph(const TreemapTileList& old_tiles,
 void TreemapControl::ClearMorph() {
   morph_.reset();
   morph_from_.clear();
+  morph_parent_.clear();
   if (morph_timer_ != nullptr) morph_timer_->stop();
 }
 

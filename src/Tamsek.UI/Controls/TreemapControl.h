@@ -162,6 +162,8 @@ class TreemapControl final : public QWidget {
   // The morph's start rectangle for each of its target's tiles, none for a tile fading in: the
   // frames of an animation look the identities up once, not every frame.
   std::vector<std::optional<QRectF>> morph_from_;
+  // For each tile of the morph's target, the index of its parent directory's tile, or -1.
+  std::vector<int> morph_parent_;
   QTimer* morph_timer_ = nullptr;
   QTimer* refine_timer_ = nullptr;
   int64_t morph_start_ms_ = 0;

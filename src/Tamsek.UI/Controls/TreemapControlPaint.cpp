@@ -5,7 +5,6 @@
 #include <QStaticText>
 #include <QTimer>
 #include <cmath>
-#include <unordered_map>
 
 #include "Controls/TreemapControl.h"
 #include "Theming/ThemeResources.h"
@@ -120,8 +119,8 @@ void TreemapControl::Render(QPainter& painter) {
   const TreemapViewModel* const view_model = view_model_.data();
   const DirectoryNode* highlighted =
       view_model != nullptr ? view_model->HighlightedNode() : nullptr;
-  // While morphing: the colour each directory's tile was drawn in, for its children fading in.
-  std::unordered_map<const DirectoryNode*, QColor> drawn;
+  // While morphing: the colour each tile was drawn in (none: not drawn), for children fading in.
+  std::vector<QRgb> drawn(morphing ? tiles_->size() : 0, 0);
 
   painter.setFont(label_font_.Typeface);
   std::optional<QRectF> highlight_rect;
@@ -154,10 +153,11 @@ void TreemapControl::Render(QPainter& painter) {
       // A tile fading in lies over its parent's tile: its colours are mixed with the parent's
       // as drawing it at that opacity would, and it is drawn opaque, which keeps a frame of the
       // animation as cheap as a still one.
-      const auto parent = drawn.find(tile.Parent);
-      ink = ink.FadedOver(parent == drawn.end() ? background : parent->second, opacity);
+      const int parent = morph_parent_[i];
+      const QRgb under = parent < 0 ? 0 : drawn[static_cast<size_t>(parent)];
+      ink = ink.FadedOver(qAlpha(under) == 0 ? background : QColor::fromRgba(under), opacity);
     }
-    if (morphing && tile.Node != nullptr) drawn.insert_or_assign(tile.Node, ink.fill);
+    if (morphing) drawn[i] = ink.fill.rgba();
     painter.fillRect(s.intersected(view), BrushFor(ink.fill));
     StrokeRect(painter, s, hovered ? kHoverPenWidth : kBorderPenWidth, BrushFor(ink.border), view);
     RenderTileLabel(painter, tile, s, ink.text);
