@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStaticText>
-#include <QTimer>
 #include <cmath>
 
 #include "Controls/TreemapControl.h"

@@ -73,10 +73,6 @@ class TileLabels {
   // Entries kept before the caches start afresh (a few megabytes at most).
   static constexpr size_t kMaxCachedTexts = 20000;
 
-  // The ascent of the font: a line's baseline lies this far below its origin.
-  double Ascent() const { return metrics_.ascent(); }
-  const QFont& Font() const { return font_.Typeface; }
-
   // "2024-03-05 14:07" in local time, with the locale's time separator.
   static QString FormatLastModified(Timestamp time);
 
