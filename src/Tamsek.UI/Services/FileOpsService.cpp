@@ -1,0 +1,110 @@
+#include "Services/FileOpsService.h"
+
+#include <QCoroFuture>
+#include <utility>
+
+#include "Services/ShellCall.h"
+#include "ViewModels/DirectoryNodeViewModel.h"
+#include "ViewModels/ListRowViewModel.h"
+#include "ViewModels/PropertiesViewModel.h"
+#include "platform/PlatformShellException.h"
+
+namespace tamsek {
+
+FileOpsService::FileOpsService(std::shared_ptr<IPlatformShell> shell,
+                               std::shared_ptr<IDialogService> dialogs,
+                               std::shared_ptr<IClipboard> clipboard)
+    : shell_(std::move(shell)), dialogs_(std::move(dialogs)), clipboard_(std::move(clipboard)) {}
+
+QCoro::Task<bool> FileOpsService::RunShellAsync(
+    std::function<void(IPlatformShell::Completion)> start, const char16_t* title) {
+  QString failure;
+  try {
+    co_await CallShell(start);
+    co_return true;
+  } catch (const PlatformShellException& error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  // The dialog is awaited outside the handler: a failing dialog passes its own failure on.
+  co_await dialogs_->ShowErrorAsync(QString::fromUtf16(title), failure);
+  co_return false;
+}
+
+QCoro::Task<bool> FileOpsService::DeleteAsync(std::shared_ptr<const ISelectableItem> item,
+                                              std::stop_token token) {
+  if (!item) co_return false;
+  const bool confirmed = co_await dialogs_->ConfirmDeleteAsync(
+      item->DisplayName(), item->SizeBytes(), item->ItemCount());
+  if (!confirmed) co_return false;
+  const std::string path = item->FullPath();
+  const bool to_trash = shell_->SupportsTrash();
+  IPlatformShell* shell = shell_.get();
+  const bool deleted = co_await RunShellAsync(
+      [shell, path, token, to_trash](IPlatformShell::Completion done) {
+        if (to_trash) {
+          shell->DeleteToTrashAsync(path, token, std::move(done));
+        } else {
+          shell->DeletePermanentAsync(path, token, std::move(done));
+        }
+      },
+      kDeleteFailedTitle);
+  if (!deleted) co_return false;
+  RemoveFromTree(item.get());
+  co_return true;
+}
+
+QCoro::Task<> FileOpsService::OpenFileAsync(std::shared_ptr<const ISelectableItem> item,
+                                            std::stop_token token) {
+  const auto* row = dynamic_cast<const ListRowViewModel*>(item.get());
+  if (row == nullptr || row->IsDirectory()) co_return;
+  IPlatformShell* shell = shell_.get();
+  co_await RunShellAsync(
+      [shell, path = row->FullPath(), token](IPlatformShell::Completion done) {
+        shell->OpenFileAsync(path, token, std::move(done));
+      },
+      kOpenFileFailedTitle);
+}
+
+QCoro::Task<> FileOpsService::OpenFolderAsync(std::shared_ptr<const ISelectableItem> item,
+                                              std::stop_token token) {
+  if (!item) co_return;
+  IPlatformShell* shell = shell_.get();
+  co_await RunShellAsync(
+      [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
+        shell->OpenFolderAsync(path, token, std::move(done));
+      },
+      kOpenFolderFailedTitle);
+}
+
+QCoro::Task<> FileOpsService::ShowPropertiesAsync(std::shared_ptr<const ISelectableItem> item,
+                                                  std::stop_token token) {
+  if (!item) co_return;
+  if (shell_->SupportsPropertiesDialog()) {
+    IPlatformShell* shell = shell_.get();
+    co_await RunShellAsync(
+        [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
+          shell->ShowPropertiesAsync(path, token, std::move(done));
+        },
+        kPropertiesFailedTitle);
+    co_return;
+  }
+  PropertiesViewModel properties = PropertiesViewModel::FromItem(*item);
+  co_await dialogs_->ShowPropertiesAsync(&properties);
+}
+
+void FileOpsService::RemoveFromTree(const ISelectableItem* item) {
+  if (const auto* row = dynamic_cast<const ListRowViewModel*>(item)) {
+    if (row->Node() != nullptr) {
+      row->Parent().RemoveSubdirectory(row->Node());
+    } else {
+      row->Parent().RemoveFile(row->Name());
+    }
+    return;
+  }
+  if (const auto* wrapper = dynamic_cast<const DirectoryNodeViewModel*>(item)) {
+    DirectoryNode& node = wrapper->Node();
+    if (DirectoryNode* parent = node.Parent()) parent->RemoveSubdirectory(&node);
+  }
+}
+
+}  // namespace tamsek

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Configuration/UserConfig.h"
+#include "Services/FileOpsService.h"
+#include "Services/IClipboard.h"
+#include "ViewModels/MainWindowViewModel.h"
+#include "platform/IMountEnumerator.h"
+#include "scanning/PlanFileSystem.h"
+#include "support/FakeShell.h"
+#include "support/ui/CrashLogTest.h"
+#include "support/ui/FakeDialogService.h"
+
+namespace tamsek::testing {
+
+// Mount lists fixed by the test; `fails` makes every listing throw.
+struct FakeMounts {
+  std::vector<MountInfo> under;
+  std::vector<std::string> auto_excluded;
+  std::vector<MountInfo> all;
+  bool fails = false;
+};
+
+class FakeMountEnumerator final : public IMountEnumerator {
+ public:
+  explicit FakeMountEnumerator(FakeMounts mounts) : mounts_(std::move(mounts)) {}
+  std::vector<MountInfo> EnumerateUnder(const std::string&) const override {
+    Check();
+    return mounts_.under;
+  }
+  std::vector<std::string> EnumerateAutoExcludedUnder(const std::string&) const override {
+    Check();
+    return mounts_.auto_excluded;
+  }
+  std::vector<MountInfo> EnumerateAll() const override {
+    Check();
+    return mounts_.all;
+  }
+
+ private:
+  void Check() const {
+    if (mounts_.fails) throw std::runtime_error("mount table unreadable");
+  }
+  FakeMounts mounts_;
+};
+
+class FakeClipboard final : public IClipboard {
+ public:
+  QStringList texts;
+  QCoro::Task<> SetTextAsync(QString text) override {
+    texts.append(text);
+    co_return;
+  }
+};
+
+inline MountInfo Mount(std::string path, bool network = false) {
+  MountInfo mount;
+  mount.Path = std::move(path);
+  mount.IsNetworkMount = network;
+  return mount;
+}
+
+// A main view model over stand-in services, with its settings file in a temporary folder and
+// mounts listed from `mounts`.
+class MainViewModelTest : public CrashLogTest {
+ protected:
+  void SetUp() override {
+    CrashLogTest::SetUp();
+    ASSERT_TRUE(settings_dir_.isValid());
+  }
+
+  QString SettingsPath() const { return settings_dir_.filePath(QStringLiteral("settings.json")); }
+
+  std::unique_ptr<MainWindowViewModel> Make(UserConfig settings = {}) {
+    auto view_model = std::make_unique<MainWindowViewModel>(
+        MainWindowViewModel::FolderPickerFactory(), std::move(settings), file_ops_, dialogs_,
+        shell_, [] {}, nullptr, SettingsPath());
+    FakeMounts mounts = mounts_;
+    view_model->SetMountEnumeratorMaker(
+        [mounts] { return std::make_unique<FakeMountEnumerator>(mounts); });
+    return view_model;
+  }
+
+  // A plan of "size<TAB>path" lines.
+  static std::shared_ptr<const PlanFileSystem> Plan(const std::vector<std::string>& lines) {
+    size_t next = 0;
+    return PlanFileSystem::Parse([&lines, &next]() -> std::optional<std::string> {
+      if (next == lines.size()) return std::nullopt;
+      return lines[next++];
+    });
+  }
+
+  static void Run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+  // A scan of the plan's folder /plan through OpenAsync, to its end.
+  static void Scan(MainWindowViewModel& view_model, const std::vector<std::string>& lines,
+                   std::optional<MainWindowViewModel::DriveStats> stats = std::nullopt) {
+    Run(view_model.OpenAsync("/plan", Plan(lines), stats));
+  }
+
+  QTemporaryDir settings_dir_;
+  FakeMounts mounts_;
+  std::shared_ptr<FakeShell> shell_ = std::make_shared<FakeShell>();
+  std::shared_ptr<FakeDialogService> dialogs_ = std::make_shared<FakeDialogService>();
+  std::shared_ptr<FakeClipboard> clipboard_ = std::make_shared<FakeClipboard>();
+  std::shared_ptr<FileOpsService> file_ops_ =
+      std::make_shared<FileOpsService>(shell_, dialogs_, clipboard_);
+};
+
+// The lines of a small plan rooted at /plan.
+inline const std::vector<std::string> kSmallPlan = {"1000\t/plan/a/x.bin", "500\t/plan/a/y.bin",
+                                                    "300\t/plan/b/z.bin", "200\t/plan/top.txt"};
+
+}  // namespace tamsek::testing
