@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,6 +66,43 @@ class FakeClipboard final : public IClipboard {
   }
 };
 
+// Holds the listing of one path on its worker until the test opens it. Open it before the scan's
+// file system goes (the fixture's TearDown does).
+class ListingGate {
+ public:
+  void Block(std::string path) {
+    std::lock_guard lock(mutex_);
+    blocked_ = std::move(path);
+    open_ = false;
+  }
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+  // The hook for FakeFileSystem::OnList.
+  void OnList(const std::string& path) {
+    std::unique_lock lock(mutex_);
+    if (path != blocked_) return;
+    waiting_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return open_; });
+  }
+  bool IsWaiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string blocked_;
+  bool open_ = true;
+  bool waiting_ = false;
+};
+
 inline MountInfo Mount(std::string path, bool network = false) {
   MountInfo mount;
   mount.Path = std::move(path);
@@ -101,6 +141,19 @@ class MainViewModelTest : public CrashLogTest {
   }
 
   static void Run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+  // Runs the task to its end and answers its failure, if any.
+  static std::exception_ptr RunCatching(QCoro::Task<> task) {
+    std::exception_ptr failure;
+    QCoro::waitFor(Catch(std::move(task), &failure));
+    return failure;
+  }
+  static QCoro::Task<> Catch(QCoro::Task<> task, std::exception_ptr* failure) {
+    try {
+      co_await std::move(task);
+    } catch (...) {
+      *failure = std::current_exception();
+    }
+  }
 
   // A scan of the plan's folder /plan through OpenAsync, to its end.
   static void Scan(MainWindowViewModel& view_model, const std::vector<std::string>& lines,
@@ -108,6 +161,9 @@ class MainViewModelTest : public CrashLogTest {
     Run(view_model.OpenAsync("/plan", Plan(lines), stats));
   }
 
+  void TearDown() override { gate_.Open(); }
+
+  ListingGate gate_;
   QTemporaryDir settings_dir_;
   FakeMounts mounts_;
   std::shared_ptr<FakeShell> shell_ = std::make_shared<FakeShell>();
