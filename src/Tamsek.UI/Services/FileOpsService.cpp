@@ -16,8 +16,7 @@ FileOpsService::FileOpsService(std::shared_ptr<IPlatformShell> shell,
                                std::shared_ptr<IClipboard> clipboard)
     : shell_(std::move(shell)), dialogs_(std::move(dialogs)), clipboard_(std::move(clipboard)) {}
 
-QCoro::Task<bool> FileOpsService::RunShellAsync(
-    std::function<void(IPlatformShell::Completion)> start, const char16_t* title) {
+QCoro::Task<bool> FileOpsService::RunShellAsync(ShellStart start, const char16_t* title) {
   QString failure;
   try {
     co_await CallShell(start);
@@ -39,15 +38,15 @@ QCoro::Task<bool> FileOpsService::DeleteAsync(std::shared_ptr<const ISelectableI
   const std::string path = item->FullPath();
   const bool to_trash = shell_->SupportsTrash();
   IPlatformShell* shell = shell_.get();
-  const bool deleted = co_await RunShellAsync(
-      [shell, path, token, to_trash](IPlatformShell::Completion done) {
-        if (to_trash) {
-          shell->DeleteToTrashAsync(path, token, std::move(done));
-        } else {
-          shell->DeletePermanentAsync(path, token, std::move(done));
-        }
-      },
-      kDeleteFailedTitle);
+  // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
+  ShellStart start = [shell, path, token, to_trash](IPlatformShell::Completion done) {
+    if (to_trash) {
+      shell->DeleteToTrashAsync(path, token, std::move(done));
+    } else {
+      shell->DeletePermanentAsync(path, token, std::move(done));
+    }
+  };
+  const bool deleted = co_await RunShellAsync(std::move(start), kDeleteFailedTitle);
   if (!deleted) co_return false;
   RemoveFromTree(item.get());
   co_return true;
@@ -58,22 +57,20 @@ QCoro::Task<> FileOpsService::OpenFileAsync(std::shared_ptr<const ISelectableIte
   const auto* row = dynamic_cast<const ListRowViewModel*>(item.get());
   if (row == nullptr || row->IsDirectory()) co_return;
   IPlatformShell* shell = shell_.get();
-  co_await RunShellAsync(
-      [shell, path = row->FullPath(), token](IPlatformShell::Completion done) {
-        shell->OpenFileAsync(path, token, std::move(done));
-      },
-      kOpenFileFailedTitle);
+  ShellStart start = [shell, path = row->FullPath(), token](IPlatformShell::Completion done) {
+    shell->OpenFileAsync(path, token, std::move(done));
+  };
+  co_await RunShellAsync(std::move(start), kOpenFileFailedTitle);
 }
 
 QCoro::Task<> FileOpsService::OpenFolderAsync(std::shared_ptr<const ISelectableItem> item,
                                               std::stop_token token) {
   if (!item) co_return;
   IPlatformShell* shell = shell_.get();
-  co_await RunShellAsync(
-      [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
-        shell->OpenFolderAsync(path, token, std::move(done));
-      },
-      kOpenFolderFailedTitle);
+  ShellStart start = [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
+    shell->OpenFolderAsync(path, token, std::move(done));
+  };
+  co_await RunShellAsync(std::move(start), kOpenFolderFailedTitle);
 }
 
 QCoro::Task<> FileOpsService::ShowPropertiesAsync(std::shared_ptr<const ISelectableItem> item,
@@ -81,11 +78,10 @@ QCoro::Task<> FileOpsService::ShowPropertiesAsync(std::shared_ptr<const ISelecta
   if (!item) co_return;
   if (shell_->SupportsPropertiesDialog()) {
     IPlatformShell* shell = shell_.get();
-    co_await RunShellAsync(
-        [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
-          shell->ShowPropertiesAsync(path, token, std::move(done));
-        },
-        kPropertiesFailedTitle);
+    ShellStart start = [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
+      shell->ShowPropertiesAsync(path, token, std::move(done));
+    };
+    co_await RunShellAsync(std::move(start), kPropertiesFailedTitle);
     co_return;
   }
   PropertiesViewModel properties = PropertiesViewModel::FromItem(*item);

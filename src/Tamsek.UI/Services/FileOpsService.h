@@ -46,9 +46,10 @@ class FileOpsService final {
   IClipboard* Clipboard() const { return clipboard_.get(); }
 
  private:
+  using ShellStart = std::function<void(IPlatformShell::Completion)>;
+
   // Awaits one shell call; on a shell failure shows its message under `title` and answers false.
-  QCoro::Task<bool> RunShellAsync(std::function<void(IPlatformShell::Completion)> start,
-                                  const char16_t* title);
+  QCoro::Task<bool> RunShellAsync(ShellStart start, const char16_t* title);
 
   std::shared_ptr<IPlatformShell> shell_;
   std::shared_ptr<IDialogService> dialogs_;

@@ -28,10 +28,12 @@ QCoro::Task<> FakeDialogService::Enter(QString call) {
 
 QCoro::Task<bool> FakeDialogService::ConfirmDeleteAsync(QString name, int64_t size_bytes,
                                                         std::optional<int64_t> item_count) {
-  co_await Enter(QStringLiteral("ConfirmDelete %1 %2 %3")
-                     .arg(name)
-                     .arg(size_bytes)
-                     .arg(item_count ? QString::number(*item_count) : QStringLiteral("-")));
+  // Built before the co_await: GCC 12 destroys temporaries of a conditional expression inside
+  // a co_await expression twice.
+  const QString count = item_count ? QString::number(*item_count) : QStringLiteral("-");
+  const QString call =
+      QStringLiteral("ConfirmDelete %1 %2 %3").arg(name).arg(size_bytes).arg(count);
+  co_await Enter(call);
   co_return confirm_delete;
 }
 

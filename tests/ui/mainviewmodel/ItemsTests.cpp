@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ViewModels/SettingsViewModel.h"
+#include "mainviewmodel/MainViewModelFixture.h"
+#include "support/FakeFileSystem.h"
+
+namespace tamsek {
+namespace {
+
+using testing::FakeFileSystem;
+using testing::File;
+using testing::MainViewModelTest;
+using testing::Sub;
+
+const std::vector<std::string> kPlan = {"100\t/plan/a/a1/deep.bin", "1000\t/plan/a/x.bin",
+                                        "300\t/plan/b/z.bin", "200\t/plan/top.txt"};
+
+class ItemsTest : public MainViewModelTest {
+ protected:
+  void SetUp() override {
+    MainViewModelTest::SetUp();
+    view_model_ = Make();
+    Scan(*view_model_, kPlan);
+  }
+
+  DirectoryNode* Node(const char* name) const {
+    return view_model_->RootNode()->FindSubdirectory(name);
+  }
+  std::shared_ptr<const ListRowViewModel> Row(const std::string& name) const {
+    const ListRowsSortProxy* view = view_model_->ListRowsView();
+    for (int row = 0; row < view->rowCount(); ++row) {
+      if (view->RowAt(row)->Name() == name) return view->RowAt(row);
+    }
+    return nullptr;
+  }
+
+  std::unique_ptr<MainWindowViewModel> view_model_;
+};
+
+TEST_F(ItemsTest, TheScanRootCannotBeDeletedItsListRowsCan) {
+  EXPECT_EQ(view_model_->SelectedItem(), view_model_->RootNodeViewModel());
+  EXPECT_FALSE(view_model_->DeleteCommand().CanExecute());
+  EXPECT_TRUE(view_model_->OpenFolderCommand().CanExecute());
+  EXPECT_FALSE(view_model_->OpenFileCommand().CanExecute());
+  view_model_->SetSelectedItem(Row("top.txt"));
+  EXPECT_TRUE(view_model_->DeleteCommand().CanExecute());
+  view_model_->SetSelectedItem(nullptr);
+  EXPECT_FALSE(view_model_->CopyPathCommand().CanExecute());
+  EXPECT_FALSE(view_model_->PropertiesCommand().CanExecute());
+}
+
+TEST_F(ItemsTest, DeletingTheSelectedTreeDirectorySelectsItsParent) {
+  view_model_->SetSelectedNode(view_model_->FindWrapperByPath(Node("a"), false));
+  Run(view_model_->DeleteAsync());
+  EXPECT_EQ(shell_->calls, std::vector<std::string>{"DeleteToTrash /plan/a"});
+  EXPECT_EQ(dialogs_->CallsOf(QStringLiteral("ConfirmDelete")),
+            QStringList{QStringLiteral("ConfirmDelete a 1100 2")});
+  EXPECT_EQ(view_model_->SelectedNode(), view_model_->RootNodeViewModel());
+  EXPECT_EQ(view_model_->RootNode()->TotalBytes(), 500);
+  EXPECT_EQ(Node("a"), nullptr);
+}
+
+TEST_F(ItemsTest, DeletingAListRowClearsTheSelectedItemAndTheNextTickShowsIt) {
+  view_model_->SetSelectedItem(Row("top.txt"));
+  Run(view_model_->DeleteAsync());
+  EXPECT_EQ(view_model_->SelectedItem(), nullptr);
+  EXPECT_EQ(view_model_->RootNode()->TotalBytes(), 1400);
+  EXPECT_TRUE(view_model_->RefreshPending());
+  view_model_->TickRefresh(false);
+  EXPECT_EQ(Row("top.txt"), nullptr);
+  EXPECT_EQ(view_model_->ListRowsView()->rowCount(), 2);
+}
+
+TEST_F(ItemsTest, ADeclinedOrFailedDeleteKeepsTheTreeAndTheSelection) {
+  view_model_->SetSelectedItem(Row("b"));
+  const auto selected = view_model_->SelectedItem();
+  dialogs_->confirm_delete = false;
+  Run(view_model_->DeleteAsync());
+  EXPECT_TRUE(shell_->calls.empty());
+
+  dialogs_->confirm_delete = true;
+  shell_->failing = {"DeleteToTrash"};
+  Run(view_model_->DeleteAsync());
+  EXPECT_EQ(dialogs_->CallsOf(QStringLiteral("ShowError")),
+            QStringList{QStringLiteral("ShowError Couldn't delete: The shell refused")});
+  EXPECT_NE(Node("b"), nullptr);
+  EXPECT_EQ(view_model_->RootNode()->TotalBytes(), 1600);
+  EXPECT_EQ(view_model_->SelectedItem(), selected);
+  EXPECT_TRUE(view_model_->DeleteCommand().CanExecute());
+}
+
+TEST_F(ItemsTest, WithoutATrashTheDeleteIsPermanent) {
+  shell_->trash = false;
+  view_model_->SetSelectedItem(Row("top.txt"));
+  Run(view_model_->DeleteAsync());
+  EXPECT_EQ(shell_->calls, std::vector<std::string>{"DeletePermanent /plan/top.txt"});
+}
+
+TEST_F(ItemsTest, ADialogThatThrowsEndsTheDeleteWithoutTouchingTheTree) {
+  view_model_->SetSelectedItem(Row("b"));
+  dialogs_->failing = {QStringLiteral("ConfirmDelete")};
+  view_model_->DeleteCommand().Execute();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return view_model_->DeleteCommand().CanExecute(); }, 10000));
+  EXPECT_TRUE(shell_->calls.empty());
+  EXPECT_NE(Node("b"), nullptr);
+  EXPECT_TRUE(LogText().contains(QStringLiteral("dialog failed")));
+}
+
+TEST_F(ItemsTest, AnItemWhoseTreeWasReplacedWhileConfirmingLeavesNoStaleSelection) {
+  view_model_->SetSelectedNode(view_model_->FindWrapperByPath(Node("a"), false));
+  testing::Gate gate;
+  dialogs_->gate = &gate;
+  QCoro::Task<> deleting = view_model_->DeleteAsync();
+  ASSERT_TRUE(gate.IsWaiting());
+  dialogs_->gate = nullptr;
+  Scan(*view_model_, kPlan);  // a new tree: the old wrapper's parent has no wrapper in it
+  gate.Open();
+  Run(std::move(deleting));
+  EXPECT_EQ(view_model_->SelectedItem(), nullptr);
+  EXPECT_EQ(view_model_->RootNode()->TotalBytes(), 1600);  // the new tree is untouched
+}
+
+TEST_F(ItemsTest, ADeleteDuringAScanTakesTheTotalsOffRightAway) {
+  auto file_system = std::make_shared<FakeFileSystem>();
+  file_system->Dir("/live", {File("f.bin", 100)}, {Sub("slow"), Sub("gone")});
+  file_system->Dir("/live/gone", {File("g.bin", 40)});
+  file_system->OnList([this](const std::string& path) { gate_.OnList(path); });
+  gate_.Block("/live/slow");
+  QCoro::Task<> scan = view_model_->OpenAsync("/live", file_system, std::nullopt);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return gate_.IsWaiting(); }, 10000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([this] { return view_model_->RootNode()->TotalBytes() == 140; }, 10000));
+  view_model_->TickRefresh(true);
+
+  view_model_->SetSelectedItem(Row("gone"));
+  ASSERT_NE(view_model_->SelectedItem(), nullptr);
+  Run(view_model_->DeleteAsync());
+  EXPECT_EQ(view_model_->RootNode()->TotalBytes(), 100);
+  EXPECT_TRUE(view_model_->StopCommand().CanExecute());
+  gate_.Open();
+  Run(std::move(scan));
+  EXPECT_EQ(view_model_->RootNode()->FindSubdirectory("gone"), nullptr);
+  EXPECT_EQ(view_model_->RootNode()->TotalBytes(), 100);
+}
+
+struct InsideCase {
+  const char* name;
+  const char* path;
+  const char* root;
+  bool inside;
+};
+
+class InsideScanRootTest : public ::testing::TestWithParam<InsideCase> {};
+
+TEST_P(InsideScanRootTest, ComparesFullPathsBelowTheRoot) {
+  EXPECT_EQ(MainWindowViewModel::IsInsideScanRoot(GetParam().path, GetParam().root),
+            GetParam().inside);
+}
+
+// Linux rules: letter case counts, only '/' separates.
+INSTANTIATE_TEST_SUITE_P(
+    Paths, InsideScanRootTest,
+    ::testing::Values(InsideCase{"TheRootItself", "/data", "/data", true},
+                      InsideCase{"TrailingSeparators", "/data//", "/data/", true},
+                      InsideCase{"Below", "/data/x/y", "/data", true},
+                      InsideCase{"SiblingWithTheRootAsPrefix", "/database", "/data", false},
+                      InsideCase{"OtherCaseIsASibling", "/Data/x", "/data", false},
+                      InsideCase{"BackslashIsPartOfAName", "/data\\x", "/data", false},
+                      InsideCase{"DotDotLeavesTheRoot", "/data/../etc", "/data", false},
+                      InsideCase{"EverythingIsInsideSlash", "/etc/passwd", "/", true},
+                      InsideCase{"Above", "/", "/data", false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ItemsTest, AnItemOutsideTheScanRootIsNotDeleted) {
+  Scan(*view_model_, {"10\t/plan/sub/file.bin"});
+  // The rows still list /plan, but the scan root is now /elsewhere's plan.
+  auto other = Plan({"10\t/other/file.bin"});
+  Run(view_model_->OpenAsync("/other", other, std::nullopt));
+  const auto wrapper = view_model_->RootNodeViewModel();
+  // A row of a foreign tree: outside /other.
+  auto foreign = DirectoryNode::CreateRoot("/plan");
+  auto row = std::make_shared<ListRowViewModel>("x", *foreign, nullptr, 1, 1, 1, false, false);
+  view_model_->SetSelectedItem(row);
+  Run(view_model_->DeleteAsync());
+  EXPECT_TRUE(dialogs_->CallsOf(QStringLiteral("ConfirmDelete")).isEmpty());
+  EXPECT_TRUE(shell_->calls.empty());
+  EXPECT_EQ(view_model_->SelectedItem(), row);
+}
+
+TEST_F(ItemsTest, OpenRevealPropertiesAndCopyPathGoThroughTheService) {
+  view_model_->SetSelectedItem(Row("top.txt"));
+  Run(view_model_->OpenFileAsync());
+  Run(view_model_->OpenFolderAsync());
+  Run(view_model_->ShowPropertiesAsync());
+  Run(view_model_->CopyPathAsync());
+  EXPECT_EQ(shell_->calls,
+            (std::vector<std::string>{"OpenFile /plan/top.txt", "OpenFolder /plan/top.txt",
+                                      "ShowProperties /plan/top.txt"}));
+  EXPECT_EQ(clipboard_->texts, QStringList{QStringLiteral("/plan/top.txt")});
+
+  shell_->calls.clear();
+  view_model_->SetSelectedItem(Row("a"));
+  Run(view_model_->OpenFileAsync());  // a directory row opens nothing
+  EXPECT_TRUE(shell_->calls.empty());
+}
+
+TEST_F(ItemsTest, ShellFailuresShowTheirTitlesAndLeaveTheCommandsUsable) {
+  shell_->failing = {"OpenFile", "OpenFolder", "ShowProperties"};
+  view_model_->SetSelectedItem(Row("top.txt"));
+  Run(view_model_->OpenFileAsync());
+  Run(view_model_->OpenFolderAsync());
+  Run(view_model_->ShowPropertiesAsync());
+  EXPECT_EQ(dialogs_->CallsOf(QStringLiteral("ShowError")),
+            (QStringList{QStringLiteral("ShowError Couldn't open file: The shell refused"),
+                         QStringLiteral("ShowError Couldn't open folder: The shell refused"),
+                         QStringLiteral("ShowError Couldn't open properties: The shell refused")}));
+  EXPECT_TRUE(view_model_->OpenFileCommand().CanExecute());
+}
+
+TEST_F(ItemsTest, WithoutANativePropertiesWindowTheProgramsOwnDialogShows) {
+  shell_->properties_dialog = false;
+  Run(view_model_->ShowPropertiesAsync());
+  EXPECT_TRUE(shell_->calls.empty());
+  EXPECT_EQ(dialogs_->CallsOf(QStringLiteral("ShowProperties")),
+            QStringList{QStringLiteral("ShowProperties /plan")});
+}
+
+TEST_F(ItemsTest, ScanIssuesShowOnlyAfterAScan) {
+  auto fresh = Make();
+  Run(fresh->ShowScanIssuesAsync());
+  EXPECT_TRUE(dialogs_->calls.isEmpty());
+
+  auto file_system = std::make_shared<FakeFileSystem>();
+  file_system->Dir("/r", {}, {Sub("locked")});
+  file_system->Fail("/r/locked", FileSystemError::Kind::AccessDenied);
+  Run(fresh->OpenAsync("/r", file_system, std::nullopt));
+  fresh->ShowScanIssuesCommand().Execute();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fresh->ShowScanIssuesCommand().CanExecute(); }, 10000));
+  EXPECT_EQ(dialogs_->calls,
+            QStringList{QStringLiteral("ShowScanIssues 1 item couldn't be read during the scan.")});
+}
+
+TEST_F(ItemsTest, WithoutAThemeManagerTheSettingsListOneThemeAndApplyingAlwaysWorks) {
+  int themes = 0;
+  bool can_import = true;
+  dialogs_->on_settings = [&](SettingsViewModel& settings) {
+    themes = static_cast<int>(settings.Themes().size());
+    EXPECT_EQ(settings.Themes().front().Name, QStringLiteral("Dark"));
+    EXPECT_TRUE(settings.Themes().front().IsBundled);
+    can_import = settings.ImportThemeCommand().CanExecute();
+    settings.SetSelectedDensity(DensityPreset::Compact);
+    settings.SetFollowSymlinks(true);
+  };
+  Run(view_model_->OpenSettingsAsync());
+  EXPECT_EQ(themes, 1);
+  EXPECT_FALSE(can_import);
+  EXPECT_TRUE(dialogs_->CallsOf(QStringLiteral("ShowError")).isEmpty());
+  EXPECT_TRUE(view_model_->Settings().FollowSymlinks);
+  EXPECT_EQ(view_model_->Settings().DensityPreset, QStringLiteral("Compact"));
+  EXPECT_TRUE(UserConfig::Load(SettingsPath()).FollowSymlinks);
+  EXPECT_TRUE(view_model_->BuildScanOptions({}).FollowSymlinks);
+}
+
+}  // namespace
+}  // namespace tamsek
