@@ -38,11 +38,15 @@ class ScanTest : public MainViewModelTest {
     return file_system;
   }
 
-  // Starts a scan of SlowTree and returns once its slow directory is being listed.
+  // Starts a scan of SlowTree and returns once everything but its slow directory is listed.
   QCoro::Task<> StartSlowScan(MainWindowViewModel& view_model,
                               std::optional<MainWindowViewModel::DriveStats> stats = {}) {
     QCoro::Task<> scan = view_model.OpenAsync("/live", SlowTree(), stats);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return gate_.IsWaiting(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this, &view_model] {
+          return gate_.IsWaiting() && view_model.RootNode()->TotalBytes() == 150;
+        },
+        10000));
     return scan;
   }
 };
