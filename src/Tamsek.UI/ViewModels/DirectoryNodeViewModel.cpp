@@ -58,18 +58,19 @@ ListRowList DirectoryNodeViewModel::ListRows() const {
   }
   std::stable_sort(directories.begin(), directories.end(), largest_first);
 
-  ListRowList files;
+  // Files are ordered by a compact (size, entry) array before any row is made: sorting the rows
+  // themselves would chase a pointer per comparison, which shows in a directory of 100,000 files.
   const FileList entries = node_->Files();
-  files.reserve(entries.size());
-  for (const FileEntryView& file : entries) {
-    files.push_back(std::make_shared<const ListRowViewModel>(
-        std::string(file.Name), *node_, nullptr, file.SizeBytes, 1, percent(file.SizeBytes), false,
-        false));
+  std::vector<std::pair<int64_t, FileEntryView>> by_size;
+  by_size.reserve(entries.size());
+  for (const FileEntryView& file : entries) by_size.emplace_back(file.SizeBytes, file);
+  std::stable_sort(by_size.begin(), by_size.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  directories.reserve(directories.size() + by_size.size());
+  for (const auto& [bytes, file] : by_size) {
+    directories.push_back(std::make_shared<const ListRowViewModel>(
+        std::string(file.Name), *node_, nullptr, bytes, 1, percent(bytes), false, false));
   }
-  std::stable_sort(files.begin(), files.end(), largest_first);
-
-  directories.insert(directories.end(), std::make_move_iterator(files.begin()),
-                     std::make_move_iterator(files.end()));
   return directories;
 }
 

@@ -1,0 +1,158 @@
+// Scans one folder through the main view model on a real event loop (offscreen) and prints how
+// long the scan took and what each refresh tick and each list rebuild cost on the UI thread, as
+// one line of key=value pairs:
+//   tamsek_mainviewmodel_bench [--select RELATIVE_DIR] FOLDER
+// Without --select the scan root stays selected (case=root); with it, that directory is selected
+// as soon as the scan has made it (case=select), and the list shows its rows.
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ViewModels/MainWindowViewModel.h"
+#include "platform/RealFileSystem.h"
+
+namespace {
+
+using tamsek::DirectoryNode;
+using tamsek::DirectoryNodeViewModel;
+using tamsek::MainWindowViewModel;
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The node at a '/'-separated path below `root`, or null while the scan has not made it.
+DirectoryNode* Find(DirectoryNode* root, const std::string& relative) {
+  DirectoryNode* node = root;
+  size_t start = 0;
+  while (node != nullptr && start < relative.size()) {
+    const size_t end = std::min(relative.find('/', start), relative.size());
+    node = node->FindSubdirectory(std::string_view(relative).substr(start, end - start));
+    start = end + 1;
+  }
+  return node;
+}
+
+class Bench {
+ public:
+  Bench(std::string folder, std::optional<std::string> select)
+      : folder_(std::move(folder)), select_(std::move(select)) {
+    // The bench ticks by hand, at the view model's own interval, to time each refresh.
+    view_model_.RefreshTimer()->Dispose();
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
+    ticker_.start(MainWindowViewModel::kRefreshIntervalMs);
+    QObject::connect(&view_model_, &tamsek::ViewModelBase::PropertyChanged,
+                     [this](const QString& name) { OnViewModelChanged(name); });
+  }
+
+  QCoro::Task<> RunAsync() {
+    const Clock::time_point start = Clock::now();
+    co_await view_model_.OpenAsync(folder_, std::make_shared<tamsek::RealFileSystem>(),
+                                   std::nullopt);
+    scan_seconds_ = std::chrono::duration<double>(Clock::now() - start).count();
+    ticker_.stop();
+  }
+
+  void Print() {
+    std::sort(refresh_ms_.begin(), refresh_ms_.end());
+    const double median = refresh_ms_.empty() ? 0 : refresh_ms_[refresh_ms_.size() / 2];
+    const double refresh_max = refresh_ms_.empty() ? 0 : refresh_ms_.back();
+    const double rebuild_max =
+        rebuild_ms_.empty() ? 0 : *std::max_element(rebuild_ms_.begin(), rebuild_ms_.end());
+    std::printf(
+        "case=%s scan_s=%.3f ticks=%zu refresh_max_ms=%.3f refresh_median_ms=%.3f "
+        "rebuild_max_ms=%.3f rebuilds=%zu list_rows=%d\n",
+        select_ ? "select" : "root", scan_seconds_, refresh_ms_.size(), refresh_max, median,
+        rebuild_max, rebuild_ms_.size(),
+        view_model_.ListRowsView() ? view_model_.ListRowsView()->rowCount() : 0);
+  }
+
+ private:
+  void Tick() {
+    const Clock::time_point start = Clock::now();
+    const int32_t generation = view_model_.Treemap().ScanGeneration();
+    view_model_.TickRefresh(false);
+    // Only ticks that refreshed count: the others return at once.
+    if (view_model_.Treemap().ScanGeneration() != generation) {
+      refresh_ms_.push_back(Milliseconds(Clock::now() - start));
+    }
+    if (select_ && !selected_) SelectWhenMade();
+  }
+
+  void SelectWhenMade() {
+    DirectoryNode* node = Find(view_model_.RootNode(), *select_);
+    if (node == nullptr) return;
+    std::shared_ptr<DirectoryNodeViewModel> wrapper = view_model_.FindWrapperByPath(node, true);
+    if (!wrapper) return;
+    selected_ = true;
+    Watch(*wrapper);
+    rebuild_start_ = Clock::now();
+    view_model_.SetSelectedNode(wrapper);
+  }
+
+  // Connected before the view model connects, so the stamp precedes the rebuild it triggers.
+  void Watch(DirectoryNodeViewModel& wrapper) {
+    QObject::connect(&wrapper, &tamsek::ViewModelBase::PropertyChanged,
+                     [this](const QString& name) {
+                       if (name == QStringLiteral("ListRows")) rebuild_start_ = Clock::now();
+                     });
+  }
+
+  void OnViewModelChanged(const QString& name) {
+    if (name == MainWindowViewModel::Props::kRootNodeViewModel && view_model_.RootNodeViewModel()) {
+      Watch(*view_model_.RootNodeViewModel());
+    } else if (name == MainWindowViewModel::Props::kListRowsView && rebuild_start_) {
+      rebuild_ms_.push_back(Milliseconds(Clock::now() - *rebuild_start_));
+      rebuild_start_.reset();
+    }
+  }
+
+  std::string folder_;
+  std::optional<std::string> select_;
+  MainWindowViewModel view_model_{{},      tamsek::UserConfig{}, nullptr, nullptr, nullptr, {},
+                                  nullptr, std::nullopt};
+  QTimer ticker_;
+  bool selected_ = false;
+  std::optional<Clock::time_point> rebuild_start_;
+  std::vector<double> refresh_ms_;
+  std::vector<double> rebuild_ms_;
+  double scan_seconds_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+  std::optional<std::string> select;
+  std::string folder;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    if (argument == "--select" && index + 1 < argc) {
+      select = argv[++index];
+    } else if (folder.empty() && !argument.starts_with("--")) {
+      folder = argument;
+    } else {
+      std::cerr << "usage: tamsek_mainviewmodel_bench [--select RELATIVE_DIR] FOLDER\n";
+      return 2;
+    }
+  }
+  if (folder.empty()) {
+    std::cerr << "usage: tamsek_mainviewmodel_bench [--select RELATIVE_DIR] FOLDER\n";
+    return 2;
+  }
+  int app_argc = 1;
+  QGuiApplication app(app_argc, argv);
+  Bench bench(folder, select);
+  QCoro::waitFor(bench.RunAsync());
+  bench.Print();
+  return 0;
+}
