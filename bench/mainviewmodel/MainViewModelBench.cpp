@@ -60,6 +60,12 @@ class Bench {
                                    std::nullopt);
     scan_seconds_ = std::chrono::duration<double>(Clock::now() - start).count();
     ticker_.stop();
+    // The same rebuild once the workers are gone, to tell its own cost from the contention.
+    for (int run = 0; run < 3; ++run) {
+      const Clock::time_point rebuild = Clock::now();
+      view_model_.RebuildListRowsView();
+      idle_rebuild_ms_ = std::min(idle_rebuild_ms_, Milliseconds(Clock::now() - rebuild));
+    }
   }
 
   void Print() {
@@ -70,10 +76,11 @@ class Bench {
         rebuild_ms_.empty() ? 0 : *std::max_element(rebuild_ms_.begin(), rebuild_ms_.end());
     std::printf(
         "case=%s scan_s=%.3f ticks=%zu refresh_max_ms=%.3f refresh_median_ms=%.3f "
-        "rebuild_max_ms=%.3f rebuilds=%zu list_rows=%d\n",
+        "rebuild_max_ms=%.3f rebuilds=%zu list_rows=%d idle_rebuild_ms=%.3f\n",
         select_ ? "select" : "root", scan_seconds_, refresh_ms_.size(), refresh_max, median,
         rebuild_max, rebuild_ms_.size(),
-        view_model_.ListRowsView() ? view_model_.ListRowsView()->rowCount() : 0);
+        view_model_.ListRowsView() ? view_model_.ListRowsView()->rowCount() : 0, idle_rebuild_ms_);
+    for (const double rebuild : rebuild_ms_) std::fprintf(stderr, "rebuild_ms=%.3f\n", rebuild);
   }
 
  private:
@@ -126,6 +133,7 @@ class Bench {
   std::vector<double> refresh_ms_;
   std::vector<double> rebuild_ms_;
   double scan_seconds_ = 0;
+  double idle_rebuild_ms_ = 1e9;
 };
 
 }  // namespace

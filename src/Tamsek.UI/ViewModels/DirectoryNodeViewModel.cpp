@@ -41,37 +41,38 @@ ListRowList DirectoryNodeViewModel::ListRows() const {
   const auto percent = [divisor](int64_t bytes) {
     return static_cast<double>(bytes) * 100.0 / divisor;
   };
-  // Sorting compares the figures stored in the rows, never live totals: those may change
-  // between two comparisons while the scan runs, which would break the sort's ordering.
-  const auto largest_first = [](const auto& a, const auto& b) {
-    return a->SizeBytes() > b->SizeBytes();
-  };
+  // Both kinds are ordered by a compact (size, entry) array before any row is made, comparing
+  // the figures read once, never live totals (those may change between two comparisons while
+  // the scan runs, which would break the sort). All rows live in one block that every row's
+  // handle shares: a directory of 100,000 files costs one allocation, not 100,000.
+  const auto largest_first = [](const auto& a, const auto& b) { return a.first > b.first; };
 
-  ListRowList directories;
   const auto subdirectories = node_->Subdirectories();
+  std::vector<std::pair<int64_t, DirectoryNode*>> directories;
   directories.reserve(subdirectories.size());
-  for (DirectoryNode* child : subdirectories) {
-    const int64_t bytes = child->TotalBytes();
-    directories.push_back(std::make_shared<const ListRowViewModel>(
-        child->Name(), *node_, child, bytes, child->TotalItems(), percent(bytes), true,
-        child->Issues() != nullptr));
-  }
+  for (DirectoryNode* child : subdirectories) directories.emplace_back(child->TotalBytes(), child);
   std::stable_sort(directories.begin(), directories.end(), largest_first);
 
-  // Files are ordered by a compact (size, entry) array before any row is made: sorting the rows
-  // themselves would chase a pointer per comparison, which shows in a directory of 100,000 files.
   const FileList entries = node_->Files();
-  std::vector<std::pair<int64_t, FileEntryView>> by_size;
-  by_size.reserve(entries.size());
-  for (const FileEntryView& file : entries) by_size.emplace_back(file.SizeBytes, file);
-  std::stable_sort(by_size.begin(), by_size.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
-  directories.reserve(directories.size() + by_size.size());
-  for (const auto& [bytes, file] : by_size) {
-    directories.push_back(std::make_shared<const ListRowViewModel>(
-        std::string(file.Name), *node_, nullptr, bytes, 1, percent(bytes), false, false));
+  std::vector<std::pair<int64_t, FileEntryView>> files;
+  files.reserve(entries.size());
+  for (const FileEntryView& file : entries) files.emplace_back(file.SizeBytes, file);
+  std::stable_sort(files.begin(), files.end(), largest_first);
+
+  auto block = std::make_shared<std::vector<ListRowViewModel>>();
+  block->reserve(directories.size() + files.size());
+  for (const auto& [bytes, child] : directories) {
+    block->emplace_back(child->Name(), *node_, child, bytes, child->TotalItems(), percent(bytes),
+                        true, child->Issues() != nullptr);
   }
-  return directories;
+  for (const auto& [bytes, file] : files) {
+    block->emplace_back(std::string(file.Name), *node_, nullptr, bytes, 1, percent(bytes), false,
+                        false);
+  }
+  ListRowList rows;
+  rows.reserve(block->size());
+  for (const ListRowViewModel& row : *block) rows.emplace_back(block, &row);
+  return rows;
 }
 
 int32_t DirectoryNodeViewModel::EntryCount() const {
