@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -28,6 +29,18 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The UI thread's own processor time in milliseconds: on a loaded machine the wall time of a
+// step also counts the time other processes held the processor.
+double ThreadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double Max(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 // The node at a '/'-separated path below `root`, or null while the scan has not made it.
@@ -72,25 +85,27 @@ class Bench {
     std::sort(refresh_ms_.begin(), refresh_ms_.end());
     const double median = refresh_ms_.empty() ? 0 : refresh_ms_[refresh_ms_.size() / 2];
     const double refresh_max = refresh_ms_.empty() ? 0 : refresh_ms_.back();
-    const double rebuild_max =
-        rebuild_ms_.empty() ? 0 : *std::max_element(rebuild_ms_.begin(), rebuild_ms_.end());
     std::printf(
         "case=%s scan_s=%.3f ticks=%zu refresh_max_ms=%.3f refresh_median_ms=%.3f "
-        "rebuild_max_ms=%.3f rebuilds=%zu list_rows=%d idle_rebuild_ms=%.3f\n",
+        "rebuild_max_ms=%.3f rebuilds=%zu list_rows=%d refresh_max_cpu_ms=%.3f "
+        "rebuild_max_cpu_ms=%.3f idle_rebuild_ms=%.3f\n",
         select_ ? "select" : "root", scan_seconds_, refresh_ms_.size(), refresh_max, median,
-        rebuild_max, rebuild_ms_.size(),
-        view_model_.ListRowsView() ? view_model_.ListRowsView()->rowCount() : 0, idle_rebuild_ms_);
+        Max(rebuild_ms_), rebuild_ms_.size(),
+        view_model_.ListRowsView() ? view_model_.ListRowsView()->rowCount() : 0,
+        Max(refresh_cpu_ms_), Max(rebuild_cpu_ms_), idle_rebuild_ms_);
     for (const double rebuild : rebuild_ms_) std::fprintf(stderr, "rebuild_ms=%.3f\n", rebuild);
   }
 
  private:
   void Tick() {
     const Clock::time_point start = Clock::now();
+    const double cpu_start = ThreadCpuMilliseconds();
     const int32_t generation = view_model_.Treemap().ScanGeneration();
     view_model_.TickRefresh(false);
     // Only ticks that refreshed count: the others return at once.
     if (view_model_.Treemap().ScanGeneration() != generation) {
       refresh_ms_.push_back(Milliseconds(Clock::now() - start));
+      refresh_cpu_ms_.push_back(ThreadCpuMilliseconds() - cpu_start);
     }
     if (select_ && !selected_) SelectWhenMade();
   }
@@ -102,7 +117,7 @@ class Bench {
     if (!wrapper) return;
     selected_ = true;
     Watch(*wrapper);
-    rebuild_start_ = Clock::now();
+    StampRebuild();
     view_model_.SetSelectedNode(wrapper);
   }
 
@@ -110,8 +125,13 @@ class Bench {
   void Watch(DirectoryNodeViewModel& wrapper) {
     QObject::connect(&wrapper, &tamsek::ViewModelBase::PropertyChanged,
                      [this](const QString& name) {
-                       if (name == QStringLiteral("ListRows")) rebuild_start_ = Clock::now();
+                       if (name == QStringLiteral("ListRows")) StampRebuild();
                      });
+  }
+
+  void StampRebuild() {
+    rebuild_start_ = Clock::now();
+    rebuild_cpu_start_ = ThreadCpuMilliseconds();
   }
 
   void OnViewModelChanged(const QString& name) {
@@ -119,6 +139,7 @@ class Bench {
       Watch(*view_model_.RootNodeViewModel());
     } else if (name == MainWindowViewModel::Props::kListRowsView && rebuild_start_) {
       rebuild_ms_.push_back(Milliseconds(Clock::now() - *rebuild_start_));
+      rebuild_cpu_ms_.push_back(ThreadCpuMilliseconds() - rebuild_cpu_start_);
       rebuild_start_.reset();
     }
   }
@@ -132,6 +153,9 @@ class Bench {
   std::optional<Clock::time_point> rebuild_start_;
   std::vector<double> refresh_ms_;
   std::vector<double> rebuild_ms_;
+  double rebuild_cpu_start_ = 0;
+  std::vector<double> refresh_cpu_ms_;
+  std::vector<double> rebuild_cpu_ms_;
   double scan_seconds_ = 0;
   double idle_rebuild_ms_ = 1e9;
 };
