@@ -16,6 +16,14 @@ FileOpsService::FileOpsService(std::shared_ptr<IPlatformShell> shell,
                                std::shared_ptr<IClipboard> clipboard)
     : shell_(std::move(shell)), dialogs_(std::move(dialogs)), clipboard_(std::move(clipboard)) {}
 
+FileOpsService::ShellStart FileOpsService::OnPath(PathOperation operation, std::string path,
+                                                  std::stop_token token) const {
+  IPlatformShell* shell = shell_.get();
+  return [shell, operation, path = std::move(path), token](IPlatformShell::Completion done) {
+    (shell->*operation)(path, token, std::move(done));
+  };
+}
+
 QCoro::Task<bool> FileOpsService::RunShellAsync(ShellStart start, const char16_t* title) {
   QString failure;
   try {
@@ -36,16 +44,10 @@ QCoro::Task<bool> FileOpsService::DeleteAsync(std::shared_ptr<const ISelectableI
       item->DisplayName(), item->SizeBytes(), item->ItemCount());
   if (!confirmed) co_return false;
   const std::string path = item->FullPath();
-  const bool to_trash = shell_->SupportsTrash();
-  IPlatformShell* shell = shell_.get();
-  // Named, not a temporary of the co_await expression, which GCC 12 destroys twice.
-  ShellStart start = [shell, path, token, to_trash](IPlatformShell::Completion done) {
-    if (to_trash) {
-      shell->DeleteToTrashAsync(path, token, std::move(done));
-    } else {
-      shell->DeletePermanentAsync(path, token, std::move(done));
-    }
-  };
+  const PathOperation operation = shell_->SupportsTrash() ? &IPlatformShell::DeleteToTrashAsync
+                                                          : &IPlatformShell::DeletePermanentAsync;
+  // Made outside the co_await expression: GCC 12 mishandles some temporaries inside one.
+  ShellStart start = OnPath(operation, path, token);
   const bool deleted = co_await RunShellAsync(std::move(start), kDeleteFailedTitle);
   if (!deleted) co_return false;
   RemoveFromTree(item.get());
@@ -56,20 +58,14 @@ QCoro::Task<> FileOpsService::OpenFileAsync(std::shared_ptr<const ISelectableIte
                                             std::stop_token token) {
   const auto* row = dynamic_cast<const ListRowViewModel*>(item.get());
   if (row == nullptr || row->IsDirectory()) co_return;
-  IPlatformShell* shell = shell_.get();
-  ShellStart start = [shell, path = row->FullPath(), token](IPlatformShell::Completion done) {
-    shell->OpenFileAsync(path, token, std::move(done));
-  };
+  ShellStart start = OnPath(&IPlatformShell::OpenFileAsync, row->FullPath(), token);
   co_await RunShellAsync(std::move(start), kOpenFileFailedTitle);
 }
 
 QCoro::Task<> FileOpsService::OpenFolderAsync(std::shared_ptr<const ISelectableItem> item,
                                               std::stop_token token) {
   if (!item) co_return;
-  IPlatformShell* shell = shell_.get();
-  ShellStart start = [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
-    shell->OpenFolderAsync(path, token, std::move(done));
-  };
+  ShellStart start = OnPath(&IPlatformShell::OpenFolderAsync, item->FullPath(), token);
   co_await RunShellAsync(std::move(start), kOpenFolderFailedTitle);
 }
 
@@ -77,10 +73,7 @@ QCoro::Task<> FileOpsService::ShowPropertiesAsync(std::shared_ptr<const ISelecta
                                                   std::stop_token token) {
   if (!item) co_return;
   if (shell_->SupportsPropertiesDialog()) {
-    IPlatformShell* shell = shell_.get();
-    ShellStart start = [shell, path = item->FullPath(), token](IPlatformShell::Completion done) {
-      shell->ShowPropertiesAsync(path, token, std::move(done));
-    };
+    ShellStart start = OnPath(&IPlatformShell::ShowPropertiesAsync, item->FullPath(), token);
     co_await RunShellAsync(std::move(start), kPropertiesFailedTitle);
     co_return;
   }

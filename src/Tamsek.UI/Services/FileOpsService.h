@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 #include <stop_token>
+#include <string>
 
 #include "Services/IClipboard.h"
 #include "Services/IDialogService.h"
@@ -47,6 +48,11 @@ class FileOpsService final {
 
  private:
   using ShellStart = std::function<void(IPlatformShell::Completion)>;
+  using PathOperation = void (IPlatformShell::*)(const std::string&, std::stop_token,
+                                                 IPlatformShell::Completion);
+
+  // The start of one shell operation on a path.
+  ShellStart OnPath(PathOperation operation, std::string path, std::stop_token token) const;
 
   // Awaits one shell call; on a shell failure shows its message under `title` and answers false.
   QCoro::Task<bool> RunShellAsync(ShellStart start, const char16_t* title);

@@ -19,26 +19,19 @@ using testing::File;
 using testing::MainViewModelTest;
 using testing::Sub;
 
-const std::vector<std::string> kPlan = {"100\t/plan/a/a1/deep.bin", "1000\t/plan/a/x.bin",
-                                        "300\t/plan/b/z.bin", "200\t/plan/top.txt"};
-
 class ItemsTest : public MainViewModelTest {
  protected:
   void SetUp() override {
     MainViewModelTest::SetUp();
     view_model_ = Make();
-    Scan(*view_model_, kPlan);
+    Scan(*view_model_, testing::kNestedPlan);
   }
 
   DirectoryNode* Node(const char* name) const {
     return view_model_->RootNode()->FindSubdirectory(name);
   }
   std::shared_ptr<const ListRowViewModel> Row(const std::string& name) const {
-    const ListRowsSortProxy* view = view_model_->ListRowsView();
-    for (int row = 0; row < view->rowCount(); ++row) {
-      if (view->RowAt(row)->Name() == name) return view->RowAt(row);
-    }
-    return nullptr;
+    return testing::RowNamed(*view_model_, name);
   }
 
   std::unique_ptr<MainWindowViewModel> view_model_;
@@ -120,7 +113,8 @@ TEST_F(ItemsTest, AnItemWhoseTreeWasReplacedWhileConfirmingLeavesNoStaleSelectio
   QCoro::Task<> deleting = view_model_->DeleteAsync();
   ASSERT_TRUE(gate.IsWaiting());
   dialogs_->gate = nullptr;
-  Scan(*view_model_, kPlan);  // a new tree: the old wrapper's parent has no wrapper in it
+  Scan(*view_model_,
+       testing::kNestedPlan);  // a new tree: the old wrapper's parent has no wrapper in it
   gate.Open();
   Run(std::move(deleting));
   EXPECT_EQ(view_model_->SelectedItem(), nullptr);

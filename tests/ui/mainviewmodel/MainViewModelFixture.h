@@ -173,8 +173,23 @@ class MainViewModelTest : public CrashLogTest {
       std::make_shared<FileOpsService>(shell_, dialogs_, clipboard_);
 };
 
+// The row of that name in the view model's current list view; null when it shows none.
+inline std::shared_ptr<const ListRowViewModel> RowNamed(const MainWindowViewModel& view_model,
+                                                        const std::string& name) {
+  const ListRowsSortProxy* view = view_model.ListRowsView();
+  for (int row = 0; view != nullptr && row < view->rowCount(); ++row) {
+    if (view->RowAt(row)->Name() == name) return view->RowAt(row);
+  }
+  return nullptr;
+}
+
 // The lines of a small plan rooted at /plan.
 inline const std::vector<std::string> kSmallPlan = {"1000\t/plan/a/x.bin", "500\t/plan/a/y.bin",
                                                     "300\t/plan/b/z.bin", "200\t/plan/top.txt"};
+
+// A plan with a directory two levels down: /plan/a/a1/deep.bin, /plan/a/x.bin, /plan/b/z.bin and
+// /plan/top.txt.
+inline const std::vector<std::string> kNestedPlan = {
+    "100\t/plan/a/a1/deep.bin", "1000\t/plan/a/x.bin", "300\t/plan/b/z.bin", "200\t/plan/top.txt"};
 
 }  // namespace tamsek::testing

@@ -20,16 +20,12 @@ using Props = MainWindowViewModel::Props;
 using testing::MainViewModelTest;
 using testing::PropertyRecorder;
 
-// /plan/a/a1/deep.bin, /plan/a/x.bin, /plan/b/z.bin, /plan/top.txt
-const std::vector<std::string> kPlan = {"100\t/plan/a/a1/deep.bin", "1000\t/plan/a/x.bin",
-                                        "300\t/plan/b/z.bin", "200\t/plan/top.txt"};
-
 class NavigationTest : public MainViewModelTest {
  protected:
   void SetUp() override {
     MainViewModelTest::SetUp();
     view_model_ = Make();
-    Scan(*view_model_, kPlan);
+    Scan(*view_model_, testing::kNestedPlan);
   }
 
   DirectoryNode* Node(std::initializer_list<const char*> names) const {
@@ -40,13 +36,8 @@ class NavigationTest : public MainViewModelTest {
   std::shared_ptr<DirectoryNodeViewModel> Wrapper(std::initializer_list<const char*> names) {
     return view_model_->FindWrapperByPath(Node(names), false);
   }
-  // The list row of that name in the current list view.
   std::shared_ptr<const ListRowViewModel> Row(const std::string& name) const {
-    const ListRowsSortProxy* view = view_model_->ListRowsView();
-    for (int row = 0; row < view->rowCount(); ++row) {
-      if (view->RowAt(row)->Name() == name) return view->RowAt(row);
-    }
-    return nullptr;
+    return testing::RowNamed(*view_model_, name);
   }
 
   std::unique_ptr<MainWindowViewModel> view_model_;
@@ -97,7 +88,7 @@ TEST_F(NavigationTest, BackAndForwardWalkTheHistoryAndANewSelectionDropsTheForwa
   EXPECT_EQ(view_model_->History().back(), view_model_->SelectedNode());
 
   // A new scan starts a new history: back does nothing until a second selection.
-  Scan(*view_model_, kPlan);
+  Scan(*view_model_, testing::kNestedPlan);
   EXPECT_EQ(view_model_->History().size(), 1u);
   view_model_->NavigateBack();
   EXPECT_EQ(view_model_->SelectedNode(), view_model_->RootNodeViewModel());
@@ -284,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PanesTest, AHeaderSortIsPersistedAndStartsEveryLaterListView) {
   auto view_model = Make();
-  Scan(*view_model, kPlan);
+  Scan(*view_model, testing::kNestedPlan);
   ListRowsSortProxy* view = view_model->ListRowsView();
   view->sort(ListRowsModel::kSizeColumn, Qt::AscendingOrder);  // what a header click does
   EXPECT_EQ(view_model->Settings().ListSortColumn, QStringLiteral("SizeBytes"));
