@@ -8,6 +8,8 @@
 #include "ViewModels/MainWindowViewModel.h"
 #include "ViewModels/ScanIssuesViewModel.h"
 #include "ViewModels/SettingsViewModel.h"
+#include "platform/FileNames.h"
+#include "util/OrdinalIgnoreCase.h"
 #include "util/Paths.h"
 
 namespace tamsek {
@@ -28,13 +30,9 @@ bool MainWindowViewModel::IsInsideScanRoot(const std::string& path, const std::s
   try {
     const std::string full_path = Comparable(path);
     const std::string full_root = Comparable(root);
-    // Letter case by the platform's own rule (ignored on Windows, significant on Linux), the
-    // same rule the scan applies to its excluded mount points: on a case-sensitive file system
-    // "/data/Photos" is a sibling of "/data/photos", not inside it.
-    if (ScanOptions::ExcludedMountPathComparer(full_path, full_root)) return true;
+    if (full_path == full_root) return true;
     return full_path.size() > full_root.size() && IsPathSeparator(full_path[full_root.size()]) &&
-           ScanOptions::ExcludedMountPathComparer(
-               std::string_view(full_path).substr(0, full_root.size()), full_root);
+           full_path.starts_with(full_root);
   } catch (...) {
     return false;
   }
