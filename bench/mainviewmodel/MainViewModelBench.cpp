@@ -1,9 +1,11 @@
 // Scans one folder through the main view model on a real event loop (offscreen) and prints how
 // long the scan took and what each refresh tick and each list rebuild cost on the UI thread, as
 // one line of key=value pairs:
-//   tamsek_mainviewmodel_bench [--select RELATIVE_DIR] FOLDER
+//   tamsek_mainviewmodel_bench [--select RELATIVE_DIR] [--sort MEMBER] FOLDER
 // Without --select the scan root stays selected (case=root); with it, that directory is selected
-// as soon as the scan has made it (case=select), and the list shows its rows.
+// as soon as the scan has made it (case=select), and the list shows its rows. --sort gives the
+// list a persisted sort ("Name", "SizeBytes", "ItemCount", "PercentOfParent") that every
+// rebuild applies.
 #include <QCoroTask>
 #include <QGuiApplication>
 #include <QTimer>
@@ -57,8 +59,10 @@ DirectoryNode* Find(DirectoryNode* root, const std::string& relative) {
 
 class Bench {
  public:
-  Bench(std::string folder, std::optional<std::string> select)
-      : folder_(std::move(folder)), select_(std::move(select)) {
+  Bench(std::string folder, std::optional<std::string> select, tamsek::UserConfig settings)
+      : folder_(std::move(folder)),
+        select_(std::move(select)),
+        view_model_({}, std::move(settings), nullptr, nullptr, nullptr, {}, nullptr, std::nullopt) {
     // The bench ticks by hand, at the view model's own interval, to time each refresh.
     view_model_.RefreshTimer()->Dispose();
     QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
@@ -165,25 +169,30 @@ class Bench {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
   std::optional<std::string> select;
+  tamsek::UserConfig settings;
   std::string folder;
   for (int index = 1; index < argc; ++index) {
     const std::string argument = argv[index];
     if (argument == "--select" && index + 1 < argc) {
       select = argv[++index];
+    } else if (argument == "--sort" && index + 1 < argc) {
+      settings.ListSortColumn = QString::fromLocal8Bit(argv[++index]);
     } else if (folder.empty() && !argument.starts_with("--")) {
       folder = argument;
     } else {
-      std::cerr << "usage: tamsek_mainviewmodel_bench [--select RELATIVE_DIR] FOLDER\n";
+      std::cerr
+          << "usage: tamsek_mainviewmodel_bench [--select RELATIVE_DIR] [--sort MEMBER] FOLDER\n";
       return 2;
     }
   }
   if (folder.empty()) {
-    std::cerr << "usage: tamsek_mainviewmodel_bench [--select RELATIVE_DIR] FOLDER\n";
+    std::cerr
+        << "usage: tamsek_mainviewmodel_bench [--select RELATIVE_DIR] [--sort MEMBER] FOLDER\n";
     return 2;
   }
   int app_argc = 1;
   QGuiApplication app(app_argc, argv);
-  Bench bench(folder, select);
+  Bench bench(folder, select, settings);
   QCoro::waitFor(bench.RunAsync());
   bench.Print();
   return 0;
