@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,7 @@ struct InsideCase {
   const char* root;
   bool inside;
 };
+void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
 
 class InsideScanRootTest : public ::testing::TestWithParam<InsideCase> {};
 

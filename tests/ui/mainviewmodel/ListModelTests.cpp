@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct SortCase {
   bool descending;
   std::vector<std::string> names;
 };
+void PrintTo(const SortCase& c, std::ostream* os) {
+  *os << c.member << (c.descending ? " descending" : " ascending");
+}
 
 class ListSortTest : public ListModelTest, public ::testing::WithParamInterface<SortCase> {};
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,7 @@ struct PaneCase {
   GridLength tree_column, tree_splitter, middle_column, list_splitter, list_column;
   int32_t list_pane_column;
 };
+void PrintTo(const PaneCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr GridLength kZero = GridLength::Pixels(0);
 constexpr GridLength kStar = GridLength::Stars(1);
@@ -240,6 +242,7 @@ struct WidthCase {
   double list_width;
   bool taken;
 };
+void PrintTo(const WidthCase& c, std::ostream* os) { *os << c.name; }
 
 class PaneWidthTest : public MainViewModelTest, public ::testing::WithParamInterface<WidthCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -194,6 +195,7 @@ struct WorkerCase {
   std::optional<int32_t> override_count;
   bool keeps_default;
 };
+void PrintTo(const WorkerCase& c, std::ostream* os) { *os << c.name; }
 
 class WorkerCountTest : public MainViewModelTest,
                         public ::testing::WithParamInterface<WorkerCase> {};
