@@ -129,7 +129,7 @@ class Bench {
   void Watch(DirectoryNodeViewModel& wrapper) {
     QObject::connect(&wrapper, &tamsek::ViewModelBase::PropertyChanged,
                      [this](const QString& name) {
-                       if (name == QStringLiteral("ListRows")) StampRebuild();
+                       if (name == DirectoryNodeViewModel::Property::kListRows) StampRebuild();
                      });
   }
 
@@ -139,9 +139,10 @@ class Bench {
   }
 
   void OnViewModelChanged(const QString& name) {
-    if (name == MainWindowViewModel::Props::kRootNodeViewModel && view_model_.RootNodeViewModel()) {
+    if (name == MainWindowViewModel::Property::kRootNodeViewModel &&
+        view_model_.RootNodeViewModel()) {
       Watch(*view_model_.RootNodeViewModel());
-    } else if (name == MainWindowViewModel::Props::kListRowsView && rebuild_start_) {
+    } else if (name == MainWindowViewModel::Property::kListRowsView && rebuild_start_) {
       rebuild_ms_.push_back(Milliseconds(Clock::now() - *rebuild_start_));
       rebuild_cpu_ms_.push_back(ThreadCpuMilliseconds() - rebuild_cpu_start_);
       rebuild_start_.reset();

@@ -20,10 +20,7 @@ struct DirectoryTreeModel::Slot {
 
 namespace {
 
-const QString kChildren = QStringLiteral("Children");
-const QString kIsExpanded = QStringLiteral("IsExpanded");
-const QString kTotalBytesFormatted = QStringLiteral("TotalBytesFormatted");
-const QString kHasIssues = QStringLiteral("HasIssues");
+using Property = DirectoryNodeViewModel::Property;
 
 }  // namespace
 
@@ -209,16 +206,16 @@ void DirectoryTreeModel::SyncChildren(Slot& slot) {
 }
 
 void DirectoryTreeModel::OnWrapperChanged(Slot* slot, const QString& property_name) {
-  if (property_name == kChildren) {
+  if (property_name == Property::kChildren) {
     if (slot->fetched) SyncChildren(*slot);
     return;
   }
   int role = -1;
-  if (property_name == kTotalBytesFormatted) {
+  if (property_name == Property::kTotalBytesFormatted) {
     role = TotalBytesFormattedRole;
-  } else if (property_name == kHasIssues) {
+  } else if (property_name == Property::kHasIssues) {
     role = HasIssuesRole;
-  } else if (property_name == kIsExpanded) {
+  } else if (property_name == Property::kIsExpanded) {
     role = IsExpandedRole;
   }
   if (role < 0) return;

@@ -52,8 +52,8 @@ class MainWindowViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
-  // The names this view model notifies.
-  struct Props {
+  // The names PropertyChanged carries.
+  struct Property {
     static inline const QString kRootNode = QStringLiteral("RootNode");
     static inline const QString kRootNodeViewModel = QStringLiteral("RootNodeViewModel");
     static inline const QString kRootNodes = QStringLiteral("RootNodes");
@@ -75,6 +75,8 @@ class MainWindowViewModel final : public ViewModelBase {
     static inline const QString kListColumnWidth = QStringLiteral("ListColumnWidth");
     static inline const QString kListPaneColumn = QStringLiteral("ListPaneColumn");
   };
+  // The earlier name of Property, still used by views written against it.
+  using Props = Property;
 
   static constexpr char16_t kTitle[] = u"Tamsek";
   static constexpr char kNoFolderPickerMessage[] =

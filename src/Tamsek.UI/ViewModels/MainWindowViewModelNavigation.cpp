@@ -7,17 +7,11 @@
 #include "ViewModels/MainWindowViewModel.h"
 
 namespace tamsek {
-namespace {
-
-const QString kListRows = QStringLiteral("ListRows");
-
-}  // namespace
-
 void MainWindowViewModel::SetRootNode(std::shared_ptr<DirectoryNode> node) {
   if (node == root_node_) return;
   if (root_node_) root_node_->UnsubscribeUpdated(root_subscription_);
   root_node_ = std::move(node);
-  OnPropertyChanged(Props::kRootNode);
+  OnPropertyChanged(Property::kRootNode);
   if (root_node_) {
     root_subscription_ =
         root_node_->SubscribeUpdated([this](DirectoryNode& changed) { OnRootUpdated(changed); });
@@ -26,9 +20,9 @@ void MainWindowViewModel::SetRootNode(std::shared_ptr<DirectoryNode> node) {
 }
 
 void MainWindowViewModel::SetRootNodeViewModel(std::shared_ptr<DirectoryNodeViewModel> wrapper) {
-  if (!SetField(root_node_view_model_, std::move(wrapper), Props::kRootNodeViewModel)) return;
+  if (!SetField(root_node_view_model_, std::move(wrapper), Property::kRootNodeViewModel)) return;
   tree_model_->SetRoots(RootNodes());
-  OnPropertyChanged(Props::kRootNodes);
+  OnPropertyChanged(Property::kRootNodes);
 }
 
 DirectoryNodeViewModelList MainWindowViewModel::RootNodes() const {
@@ -37,7 +31,7 @@ DirectoryNodeViewModelList MainWindowViewModel::RootNodes() const {
 }
 
 void MainWindowViewModel::SetSelectedNode(std::shared_ptr<DirectoryNodeViewModel> wrapper) {
-  if (!SetField(selected_node_, wrapper, Props::kSelectedNode)) return;
+  if (!SetField(selected_node_, wrapper, Property::kSelectedNode)) return;
   up_command_->RaiseCanExecuteChanged();
   if (syncing_selection_) {
     treemap_->SetHighlightedNode(wrapper ? &wrapper->Node() : nullptr);
@@ -58,12 +52,12 @@ void MainWindowViewModel::SetListRoot(std::shared_ptr<DirectoryNodeViewModel> wr
     list_root_connection_ = connect(list_root_.get(), &ViewModelBase::PropertyChanged, this,
                                     &MainWindowViewModel::OnListRootPropertyChanged);
   }
-  OnPropertyChanged(Props::kListRoot);
+  OnPropertyChanged(Property::kListRoot);
   RebuildListRowsView();
 }
 
 void MainWindowViewModel::OnListRootPropertyChanged(const QString& property_name) {
-  if (property_name == kListRows) RebuildListRowsView();
+  if (property_name == DirectoryNodeViewModel::Property::kListRows) RebuildListRowsView();
 }
 
 void MainWindowViewModel::RebuildListRowsView() {
@@ -80,7 +74,7 @@ void MainWindowViewModel::RebuildListRowsView() {
   }
   // The previous view stays alive until every receiver of the notification has the new one.
   const std::shared_ptr<ListRowsSortProxy> previous = std::exchange(list_rows_view_, view);
-  OnPropertyChanged(Props::kListRowsView);
+  OnPropertyChanged(Property::kListRowsView);
 }
 
 void MainWindowViewModel::OnListSortDescriptionsChanged() {
@@ -133,13 +127,13 @@ void MainWindowViewModel::NavigateForward() {
 }
 
 void MainWindowViewModel::SetSelectedItem(std::shared_ptr<const ISelectableItem> item) {
-  if (!SetField(selected_item_, item, Props::kSelectedItem)) return;
+  if (!SetField(selected_item_, item, Property::kSelectedItem)) return;
   delete_command_->RaiseCanExecuteChanged();
   open_file_command_->RaiseCanExecuteChanged();
   open_folder_command_->RaiseCanExecuteChanged();
   properties_command_->RaiseCanExecuteChanged();
   copy_path_command_->RaiseCanExecuteChanged();
-  OnPropertyChanged(Props::kSelectedItemIsFile);
+  OnPropertyChanged(Property::kSelectedItemIsFile);
   SyncListDirectorySelection(item);
 }
 
@@ -198,19 +192,19 @@ void MainWindowViewModel::SetPaneFlag(bool& field, bool visible, const QString& 
 }
 
 void MainWindowViewModel::SetTreePaneVisible(bool visible) {
-  SetPaneFlag(tree_pane_visible_, visible, Props::kTreePaneVisible);
+  SetPaneFlag(tree_pane_visible_, visible, Property::kTreePaneVisible);
 }
 
 void MainWindowViewModel::SetMiddlePaneVisible(bool visible) {
-  SetPaneFlag(middle_pane_visible_, visible, Props::kMiddlePaneVisible);
+  SetPaneFlag(middle_pane_visible_, visible, Property::kMiddlePaneVisible);
 }
 
 void MainWindowViewModel::SetListPaneVisible(bool visible) {
-  SetPaneFlag(list_pane_visible_, visible, Props::kListPaneVisible);
+  SetPaneFlag(list_pane_visible_, visible, Property::kListPaneVisible);
 }
 
 void MainWindowViewModel::SetFreeSpaceVisible(bool visible) {
-  if (!SetField(free_space_visible_, visible, Props::kFreeSpaceVisible)) return;
+  if (!SetField(free_space_visible_, visible, Property::kFreeSpaceVisible)) return;
   PersistConfig();
   PushFreeSpaceToTreemap();
 }
@@ -253,9 +247,9 @@ int32_t MainWindowViewModel::ListPaneColumn() const { return middle_pane_visible
 
 void MainWindowViewModel::RaisePaneLayoutChanged() {
   for (const QString* name :
-       {&Props::kTreeColumnWidth, &Props::kTreeSplitterVisible, &Props::kTreeSplitterWidth,
-        &Props::kMiddleColumnWidth, &Props::kListSplitterVisible, &Props::kListSplitterWidth,
-        &Props::kListColumnWidth, &Props::kListPaneColumn}) {
+       {&Property::kTreeColumnWidth, &Property::kTreeSplitterVisible, &Property::kTreeSplitterWidth,
+        &Property::kMiddleColumnWidth, &Property::kListSplitterVisible,
+        &Property::kListSplitterWidth, &Property::kListColumnWidth, &Property::kListPaneColumn}) {
     OnPropertyChanged(*name);
   }
 }

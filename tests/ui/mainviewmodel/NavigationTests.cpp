@@ -17,7 +17,7 @@
 namespace tamsek {
 namespace {
 
-using Props = MainWindowViewModel::Props;
+using Property = MainWindowViewModel::Property;
 using testing::MainViewModelTest;
 using testing::PropertyRecorder;
 
@@ -55,9 +55,9 @@ TEST_F(NavigationTest, SelectingADirectoryMakesItRootOfTreemapListAndHistory) {
   const auto a = Wrapper({"a"});
   PropertyRecorder recorder(*view_model_);
   view_model_->SetSelectedNode(a);
-  EXPECT_EQ(recorder.Names(),
-            (QStringList{Props::kSelectedNode, Props::kSelectedItem, Props::kSelectedItemIsFile,
-                         Props::kListRoot, Props::kListRowsView}));
+  EXPECT_EQ(recorder.Names(), (QStringList{Property::kSelectedNode, Property::kSelectedItem,
+                                           Property::kSelectedItemIsFile, Property::kListRoot,
+                                           Property::kListRowsView}));
   EXPECT_EQ(view_model_->Treemap().CurrentRoot(), a);
   EXPECT_EQ(view_model_->SelectedItem(), a);
   EXPECT_EQ(view_model_->ListRoot(), a);
@@ -120,7 +120,8 @@ TEST_F(NavigationTest, AFileRowChangesOnlyTheSelectedItem) {
   const auto root = view_model_->RootNodeViewModel();
   PropertyRecorder recorder(*view_model_);
   view_model_->SetSelectedItem(Row("top.txt"));
-  EXPECT_EQ(recorder.Names(), (QStringList{Props::kSelectedItem, Props::kSelectedItemIsFile}));
+  EXPECT_EQ(recorder.Names(),
+            (QStringList{Property::kSelectedItem, Property::kSelectedItemIsFile}));
   EXPECT_TRUE(view_model_->SelectedItemIsFile());
   EXPECT_EQ(view_model_->SelectedNode(), root);
   EXPECT_TRUE(view_model_->OpenFileCommand().CanExecute());
@@ -208,10 +209,11 @@ TEST_F(PanesTest, APaneToggleSavesThenAnnouncesTheLayout) {
   PropertyRecorder recorder(*view_model);
   view_model->ToggleTreePaneCommand().Execute();
   EXPECT_EQ(recorder.Names(),
-            (QStringList{
-                Props::kTreePaneVisible, Props::kTreeColumnWidth, Props::kTreeSplitterVisible,
-                Props::kTreeSplitterWidth, Props::kMiddleColumnWidth, Props::kListSplitterVisible,
-                Props::kListSplitterWidth, Props::kListColumnWidth, Props::kListPaneColumn}));
+            (QStringList{Property::kTreePaneVisible, Property::kTreeColumnWidth,
+                         Property::kTreeSplitterVisible, Property::kTreeSplitterWidth,
+                         Property::kMiddleColumnWidth, Property::kListSplitterVisible,
+                         Property::kListSplitterWidth, Property::kListColumnWidth,
+                         Property::kListPaneColumn}));
   EXPECT_TRUE(UserConfig::Load(SettingsPath()).TreePaneVisible);
   view_model->SetTreePaneVisible(true);  // no change: nothing more
   EXPECT_EQ(recorder.Names().size(), 9);

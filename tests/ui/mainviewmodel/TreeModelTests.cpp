@@ -58,7 +58,7 @@ TEST(TreeModelLazyTest, ChildrenAreMadeOnlyWhenFetched) {
   // hasChildren made no wrappers: a new subdirectory does not rebuild a list that is not there.
   tree.Add("c/w=1");
   root->Refresh();
-  EXPECT_FALSE(recorder.Names().contains(QStringLiteral("Children")));
+  EXPECT_FALSE(recorder.Names().contains(DirectoryNodeViewModel::Property::kChildren));
 
   model.fetchMore(top);
   EXPECT_EQ(model.rowCount(top), 3);
@@ -161,7 +161,7 @@ TEST_F(LiveTreeModelTest, BothModelsStayConsistentWhileAScanGrowsTheTree) {
   std::vector<std::unique_ptr<QAbstractItemModelTester>> list_testers;
   int refreshes = 0;
   QObject::connect(view_model.get(), &ViewModelBase::PropertyChanged, [&](const QString& name) {
-    if (name != MainWindowViewModel::Props::kListRowsView || !view_model->ListRowsView()) return;
+    if (name != MainWindowViewModel::Property::kListRowsView || !view_model->ListRowsView()) return;
     list_testers.push_back(std::make_unique<QAbstractItemModelTester>(
         view_model->ListRowsView(), QAbstractItemModelTester::FailureReportingMode::Fatal));
   });
