@@ -53,10 +53,14 @@ ListRowList DirectoryNodeViewModel::ListRows() const {
   for (DirectoryNode* child : subdirectories) directories.emplace_back(child->TotalBytes(), child);
   std::stable_sort(directories.begin(), directories.end(), largest_first);
 
+  // The views apart from the sorted (size, position) pairs: the sort moves 16 bytes a file.
   const FileList entries = node_->Files();
-  std::vector<std::pair<int64_t, FileEntryView>> files;
-  files.reserve(entries.size());
-  for (const FileEntryView& file : entries) files.emplace_back(file.SizeBytes, file);
+  std::vector<FileEntryView> file_views(entries.begin(), entries.end());
+  std::vector<std::pair<int64_t, uint32_t>> files;
+  files.reserve(file_views.size());
+  for (size_t index = 0; index < file_views.size(); ++index) {
+    files.emplace_back(file_views[index].SizeBytes, static_cast<uint32_t>(index));
+  }
   std::stable_sort(files.begin(), files.end(), largest_first);
 
   auto block = std::make_shared<std::vector<ListRowViewModel>>();
@@ -65,9 +69,9 @@ ListRowList DirectoryNodeViewModel::ListRows() const {
     block->emplace_back(child->Name(), *node_, child, bytes, child->TotalItems(), percent(bytes),
                         true, child->Issues() != nullptr);
   }
-  for (const auto& [bytes, file] : files) {
-    block->emplace_back(std::string(file.Name), *node_, nullptr, bytes, 1, percent(bytes), false,
-                        false);
+  for (const auto& [bytes, index] : files) {
+    block->emplace_back(std::string(file_views[index].Name), *node_, nullptr, bytes, 1,
+                        percent(bytes), false, false);
   }
   ListRowList rows;
   rows.reserve(block->size());
