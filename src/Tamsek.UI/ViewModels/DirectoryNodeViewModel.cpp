@@ -1,6 +1,9 @@
 #include "ViewModels/DirectoryNodeViewModel.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "util/ByteFormatter.h"
 
@@ -41,37 +44,46 @@ ListRowList DirectoryNodeViewModel::ListRows() const {
   const auto percent = [divisor](int64_t bytes) {
     return static_cast<double>(bytes) * 100.0 / divisor;
   };
-  // Both kinds are ordered by a compact (size, entry) array before any row is made, comparing
+  // Both kinds are ordered by a compact (size, position) array before any row is made, comparing
   // the figures read once, never live totals (those may change between two comparisons while
-  // the scan runs, which would break the sort). All rows live in one block that every row's
-  // handle shares: a directory of 100,000 files costs one allocation, not 100,000.
-  const auto largest_first = [](const auto& a, const auto& b) { return a.first > b.first; };
+  // the scan runs, which would break the sort). The position breaks ties, so an in-place sort
+  // keeps the listing's order among equal sizes without a stable sort's buffer. All rows live in
+  // one block that every row's handle shares: a directory of 100,000 files costs a handful of
+  // allocations, not 100,000 (fresh pages are what a rebuild of a huge directory pays for).
+  using SizeAndPosition = std::pair<int64_t, uint32_t>;
+  const auto largest_first = [](const SizeAndPosition& a, const SizeAndPosition& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  };
 
   const auto subdirectories = node_->Subdirectories();
-  std::vector<std::pair<int64_t, DirectoryNode*>> directories;
+  std::vector<SizeAndPosition> directories;
   directories.reserve(subdirectories.size());
-  for (DirectoryNode* child : subdirectories) directories.emplace_back(child->TotalBytes(), child);
-  std::stable_sort(directories.begin(), directories.end(), largest_first);
-
-  // The views apart from the sorted (size, position) pairs: the sort moves 16 bytes a file.
-  const FileList entries = node_->Files();
-  std::vector<FileEntryView> file_views(entries.begin(), entries.end());
-  std::vector<std::pair<int64_t, uint32_t>> files;
-  files.reserve(file_views.size());
-  for (size_t index = 0; index < file_views.size(); ++index) {
-    files.emplace_back(file_views[index].SizeBytes, static_cast<uint32_t>(index));
+  for (size_t index = 0; index < subdirectories.size(); ++index) {
+    directories.emplace_back(subdirectories[index]->TotalBytes(), static_cast<uint32_t>(index));
   }
-  std::stable_sort(files.begin(), files.end(), largest_first);
+  std::sort(directories.begin(), directories.end(), largest_first);
+
+  const FileList entries = node_->Files();
+  std::vector<std::string_view> file_names;
+  std::vector<SizeAndPosition> files;
+  file_names.reserve(entries.size());
+  files.reserve(entries.size());
+  for (const FileEntryView& file : entries) {
+    files.emplace_back(file.SizeBytes, static_cast<uint32_t>(file_names.size()));
+    file_names.push_back(file.Name);
+  }
+  std::sort(files.begin(), files.end(), largest_first);
 
   auto block = std::make_shared<std::vector<ListRowViewModel>>();
   block->reserve(directories.size() + files.size());
-  for (const auto& [bytes, child] : directories) {
+  for (const auto& [bytes, index] : directories) {
+    DirectoryNode* child = subdirectories[index];
     block->emplace_back(child->Name(), *node_, child, bytes, child->TotalItems(), percent(bytes),
                         true, child->Issues() != nullptr);
   }
   for (const auto& [bytes, index] : files) {
-    block->emplace_back(std::string(file_views[index].Name), *node_, nullptr, bytes, 1,
-                        percent(bytes), false, false);
+    block->emplace_back(std::string(file_names[index]), *node_, nullptr, bytes, 1, percent(bytes),
+                        false, false);
   }
   ListRowList rows;
   rows.reserve(block->size());
