@@ -10,7 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-svg-dev qcoro-qt6-dev nlohmann-json3-dev
   libgl-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth
+  fonts-inter
+  xvfb xauth libxcb1-dev
 )
 cross_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
 

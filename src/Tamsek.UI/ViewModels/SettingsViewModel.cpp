@@ -1,6 +1,6 @@
 #include "ViewModels/SettingsViewModel.h"
 
-#include "Diagnostics/CrashLogger.h"
+#include "Diagnostics/DiscardedTask.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -167,23 +167,8 @@ void SettingsViewModel::Commit(UserConfig settings) {
   save_(settings_);
 }
 
-namespace {
-
-// Awaits a task nobody else waits for, so that its failure reaches the crash log as an
-// unobserved one instead of vanishing. The task itself is let go: it frees itself when it ends.
-// No UBSan instrumentation here: clang 14 cannot emit it for a coroutine that catches.
-__attribute__((no_sanitize("undefined"))) QCoro::Task<> ObserveUnawaited(QCoro::Task<> task) {
-  try {
-    co_await std::move(task);
-  } catch (...) {
-    CrashLogger::ReportUnobserved(std::current_exception());
-  }
-}
-
-}  // namespace
-
 void SettingsViewModel::ReportWithoutWaiting(const char16_t* title, const QString& message) const {
-  if (show_error_) ObserveUnawaited(show_error_(QString::fromUtf16(title), message));
+  if (show_error_) RunDiscarded(show_error_(QString::fromUtf16(title), message));
 }
 
 }  // namespace tamsek
