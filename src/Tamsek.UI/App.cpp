@@ -4,7 +4,9 @@
 
 #include "Configuration/AppPaths.h"
 #include "Configuration/UserConfig.h"
+#include "Controls/AppStyle.h"
 #include "MainWindow.h"
+#include "Theming/ApplicationResources.h"
 #include "Theming/DensityPreset.h"
 #include "Theming/ThemeManager.h"
 
@@ -17,7 +19,12 @@ const QString kStartupThemeName = QStringLiteral("Dark");
 
 }  // namespace
 
-App::App() { g_current = this; }
+App::App(MainWindow::Services services) : services_(std::move(services)) {
+  g_current = this;
+  // The program's look: the style, palette and fonts of the start-up Dark dictionary, following
+  // every later theme or density.
+  AppStyle::Install(ApplicationResources());
+}
 
 App::~App() {
   main_window_.reset();
@@ -27,7 +34,8 @@ App::~App() {
 App* App::Current() { return g_current; }
 
 void App::OnFrameworkInitializationCompleted() {
-  theme_manager_ = std::make_unique<tamsek::ThemeManager>(resources_, AppPaths::UserThemesFolder());
+  theme_manager_ =
+      std::make_unique<tamsek::ThemeManager>(ApplicationResources(), AppPaths::UserThemesFolder());
   const UserConfig settings = UserConfig::Load(UserConfig::DefaultConfigPath());
 
   // The start-up Dark dictionary is already in force; any other stored theme is applied, and a
@@ -46,7 +54,7 @@ void App::OnFrameworkInitializationCompleted() {
     }
   }
 
-  main_window_ = std::make_unique<tamsek::MainWindow>();
+  main_window_ = std::make_unique<tamsek::MainWindow>(services_);
   main_window_->show();
 }
 

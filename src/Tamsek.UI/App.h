@@ -3,11 +3,10 @@
 #include <QObject>
 #include <memory>
 
-#include "Theming/ThemeResources.h"
+#include "MainWindow.h"
 
 namespace tamsek {
 
-class MainWindow;
 class ThemeManager;
 
 // The program's application object, beside the running QApplication: it installs the look,
@@ -17,8 +16,9 @@ class App final : public QObject {
   Q_OBJECT
 
  public:
-  // Needs the running QApplication.
-  App();
+  // Needs the running QApplication; installs the program's look. The main window gets
+  // `services` (tests hand in stand-ins; the program the defaults).
+  explicit App(MainWindow::Services services = {});
   ~App() override;
 
   // The program's application object while one exists; null otherwise (in tests that make their
@@ -27,7 +27,7 @@ class App final : public QObject {
 
   // The theme manager made by the start-up sequence; null before it ran.
   tamsek::ThemeManager* ThemeManager() const { return theme_manager_.get(); }
-  tamsek::MainWindow* MainWindow() const { return main_window_.get(); }
+  tamsek::MainWindow* Window() const { return main_window_.get(); }
 
   // The start-up sequence: the theme manager over the user-themes folder ("Dark", Comfortable),
   // the stored theme unless it is Dark, the stored density unless it is Comfortable (failures
@@ -39,7 +39,7 @@ class App final : public QObject {
   int Run();
 
  private:
-  ThemeResources resources_;
+  MainWindow::Services services_;
   std::unique_ptr<tamsek::ThemeManager> theme_manager_;
   std::unique_ptr<tamsek::MainWindow> main_window_;
 };

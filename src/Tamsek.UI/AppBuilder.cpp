@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLocale>
-#include <QStyleFactory>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,7 +50,6 @@ void ApplyLocaleDecimalSeparator() {
 
 std::unique_ptr<QApplication> BuildQtApp(int& argc, char** argv) {
   InstallQtMessageFilter();
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   auto app = std::make_unique<QApplication>(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tamsek"));
   QApplication::setApplicationVersion(QStringLiteral("1.0.0"));

@@ -5,8 +5,8 @@
 
 namespace tamsek {
 
-// The Qt application the program runs, configured and not yet started: the Fusion style, the
-// embedded Inter font under the family the theme key FontUI names, Qt's own messages of level
+// The Qt application the program runs, configured and not yet started: the embedded Inter font
+// under the family the theme key FontUI names, Qt's own messages of level
 // Warning and above on standard error (lower ones dropped), and the byte formatter's decimal
 // separator taken from the user's locale. Without a display Qt ends the process here with its
 // own message and exit code 1.

@@ -11,8 +11,6 @@
 namespace tamsek {
 namespace {
 
-const QString kCurrentRoot = QStringLiteral("CurrentRoot");
-const QString kBreadcrumbSegments = QStringLiteral("BreadcrumbSegments");
 const QString kMutedKey = QStringLiteral("BrushTextMuted");
 constexpr auto kSeparatorName = "BreadcrumbSeparator";
 
@@ -33,7 +31,8 @@ void BreadcrumbBar::SetDataContext(TreemapViewModel* view_model) {
   if (view_model != nullptr) {
     view_model_connection_ =
         connect(view_model, &ViewModelBase::PropertyChanged, this, [this](const QString& name) {
-          if (name == kCurrentRoot || name == kBreadcrumbSegments) {
+          if (name == TreemapViewModel::Property::kCurrentRoot ||
+              name == TreemapViewModel::Property::kBreadcrumbSegments) {
             Rebuild();
           }
         });

@@ -39,17 +39,25 @@ void ProportionBar::SetTrackBrush(const QBrush& brush) {
   Q_EMIT TrackBrushChanged(track_brush_);
 }
 
-void ProportionBar::paintEvent(QPaintEvent* /*event*/) {
-  const double width = this->width();
-  const double p = std::clamp(percent_, 0.0, 100.0);
-  const double y = height() * 0.5 - kBarHeight / 2;
-  QPainter painter(this);
+void ProportionBar::Paint(QPainter& painter, const QRectF& rect, double percent, const QBrush& fill,
+                          const QBrush& track) {
+  const double p = std::clamp(percent, 0.0, 100.0);
+  const double y = rect.y() + rect.height() * 0.5 - kBarHeight / 2;
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(track_brush_);
-  painter.drawRoundedRect(QRectF(0, y, width, kBarHeight), kCornerRadius, kCornerRadius);
-  painter.setBrush(fill_brush_);
-  painter.drawRoundedRect(QRectF(0, y, p * width / 100, kBarHeight), kCornerRadius, kCornerRadius);
+  painter.setBrush(track);
+  painter.drawRoundedRect(QRectF(rect.x(), y, rect.width(), kBarHeight), kCornerRadius,
+                          kCornerRadius);
+  painter.setBrush(fill);
+  painter.drawRoundedRect(QRectF(rect.x(), y, p * rect.width() / 100, kBarHeight), kCornerRadius,
+                          kCornerRadius);
+  painter.restore();
+}
+
+void ProportionBar::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  Paint(painter, rect(), percent_, fill_brush_, track_brush_);
 }
 
 }  // namespace tamsek

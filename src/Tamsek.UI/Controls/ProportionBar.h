@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QBrush>
+#include <QRectF>
 #include <QWidget>
+
+class QPainter;
 
 namespace tamsek {
 
@@ -21,6 +24,11 @@ class ProportionBar final : public QWidget {
   explicit ProportionBar(QWidget* parent = nullptr);
 
   static const QBrush& DefaultFillBrush();
+
+  // Draws a bar for `percent` across `rect` as the widget does, for views that draw many bars
+  // without a widget each (a list's cells).
+  static void Paint(QPainter& painter, const QRectF& rect, double percent, const QBrush& fill,
+                    const QBrush& track);
   static const QBrush& DefaultTrackBrush();
 
   double Percent() const { return percent_; }

@@ -1,0 +1,86 @@
+#include "Controls/ListRowDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "Controls/ProportionBar.h"
+#include "Controls/ThemeLook.h"
+#include "Theming/ThemeResources.h"
+#include "ViewModels/ListRowsModel.h"
+
+namespace tamsek {
+namespace {
+
+const QString kWarning = QStringLiteral("⚠");
+constexpr int kMargin = 4;
+constexpr int kNameSpacing = 4;
+constexpr int kBarGap = 6;
+constexpr int kBarHeight = 14;
+
+}  // namespace
+
+ListRowDelegate::ListRowDelegate(const ThemeResources& resources, QObject* parent)
+    : QStyledItemDelegate(parent), resources_(resources) {}
+
+void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+  const int column = index.column();
+  if (column != ListRowsModel::kNameColumn && column != ListRowsModel::kPercentColumn) {
+    QStyleOptionViewItem text = option;
+    text.rect.adjust(kMargin, 0, -kMargin, 0);
+    QStyledItemDelegate::paint(painter, text, index);
+    return;
+  }
+  QStyleOptionViewItem panel = option;
+  initStyleOption(&panel, index);
+  panel.text.clear();
+  const QWidget* widget = option.widget;
+  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+  painter->save();
+  painter->setFont(option.font);
+  if (column == ListRowsModel::kNameColumn) {
+    PaintName(*painter, option, index);
+  } else {
+    PaintPercent(*painter, option, index);
+  }
+  painter->restore();
+}
+
+void ListRowDelegate::PaintName(QPainter& painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  QRect cell = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+  if (index.data(ListRowsModel::HasIssuesRole).toBool()) {
+    painter.setPen(ThemeBrushColor(resources_, QStringLiteral("BrushTextWarning")));
+    painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, kWarning);
+    cell.setLeft(cell.left() + option.fontMetrics.horizontalAdvance(kWarning) + kNameSpacing);
+  }
+  const bool selected = (option.state & QStyle::State_Selected) != 0;
+  painter.setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+  const QString name = index.data(Qt::DisplayRole).toString();
+  painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+                   option.fontMetrics.elidedText(name, Qt::ElideRight, cell.width()));
+}
+
+void ListRowDelegate::PaintPercent(QPainter& painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+  const QRect cell = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const int text_width = option.fontMetrics.horizontalAdvance(text);
+  const QRectF bar(cell.left(), cell.center().y() + 1 - kBarHeight / 2.0,
+                   std::max(0, cell.width() - text_width - kBarGap), kBarHeight);
+  ProportionBar::Paint(painter, bar, index.data(ListRowsModel::PercentRole).toDouble(),
+                       ThemeBrushColor(resources_, QStringLiteral("BrushAccent")),
+                       ThemeBrushColor(resources_, QStringLiteral("BrushProportionTrack")));
+  painter.setPen(ThemeBrushColor(resources_, QStringLiteral("BrushTextMuted")));
+  painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
+}
+
+QSize ListRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  size.rwidth() += 2 * kMargin;
+  return size;
+}
+
+}  // namespace tamsek
