@@ -235,33 +235,37 @@ void MainWindow::RunLoadedHandlers() {
 }
 
 QCoro::Task<> MainWindow::ShowFakeScanErrorAsync(QString error) {
-  co_await dialogs_->ShowErrorAsync(QString::fromUtf16(kFakeScanTitle), error);
+  QCoro::Task<> report = dialogs_->ShowErrorAsync(QString::fromUtf16(kFakeScanTitle), error);
+  co_await std::move(report);
 }
 
 QCoro::Task<> MainWindow::RunFakeScanAsync(FakeScanArgs options) {
   const QPointer<MainWindow> self(this);
-  std::exception_ptr failure;
-  QString message;
+  std::optional<QString> failure;
   try {
-    const std::string plan_path = LocalBytes(options.PlanPath);
-    std::shared_ptr<const PlanFileSystem> plan =
-        co_await QtConcurrent::run([plan_path] { return PlanFileSystem::ParseFile(plan_path); });
+    // Read and parsed on a pool thread; the window waits without blocking.
+    QFuture<std::shared_ptr<const PlanFileSystem>> parsing =
+        QtConcurrent::run(&PlanFileSystem::ParseFile, LocalBytes(options.PlanPath));
+    std::shared_ptr<const PlanFileSystem> plan = co_await parsing;
     std::optional<MainWindowViewModel::DriveStats> stats;
     if (options.CapacityBytes) {
+      const int64_t capacity = *options.CapacityBytes;
       const int64_t used = plan->TotalBytes();
-      stats = MainWindowViewModel::DriveStats{
-          used, std::max<int64_t>(0, *options.CapacityBytes - used), *options.CapacityBytes};
+      stats =
+          MainWindowViewModel::DriveStats{used, std::max<int64_t>(0, capacity - used), capacity};
     }
     if (!self) co_return;
-    co_await view_model_->OpenAsync(plan->Root(), plan, stats);
+    QCoro::Task<> scan = view_model_->OpenAsync(plan->Root(), plan, stats);
+    co_await std::move(scan);
   } catch (const std::exception& error) {
-    failure = std::current_exception();
-    message = QString::fromUtf8(error.what());
+    failure = QString::fromUtf8(error.what());
   } catch (...) {
-    failure = std::current_exception();
+    failure = QString();
   }
   if (!failure || !self) co_return;
-  co_await dialogs_->ShowErrorAsync(QString::fromUtf16(kFakeScanFailedTitle), message);
+  QCoro::Task<> report =
+      dialogs_->ShowErrorAsync(QString::fromUtf16(kFakeScanFailedTitle), *failure);
+  co_await std::move(report);
   if (self) view_model_->Progress().NotifyIdle();
 }
 
@@ -269,7 +273,9 @@ QCoro::Task<> MainWindow::ScanInitialFolderAsync(std::string folder) {
   const QPointer<MainWindow> self(this);
   std::exception_ptr failure;
   try {
-    co_await view_model_->OpenAsync(folder, std::make_shared<RealFileSystem>(), std::nullopt);
+    QCoro::Task<> scan =
+        view_model_->OpenAsync(folder, std::make_shared<RealFileSystem>(), std::nullopt);
+    co_await std::move(scan);
   } catch (...) {
     failure = std::current_exception();
   }

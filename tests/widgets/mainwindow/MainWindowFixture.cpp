@@ -5,8 +5,23 @@
 #include <QDeadlineTimer>
 
 #include "Controls/TreemapControl.h"
+#include "Theming/ApplicationResources.h"
+#include "platform/IMountEnumerator.h"
 
 namespace tamsek::testing {
+namespace {
+
+// No mounts below any folder: the scans ask nothing about mounts.
+class NoMounts final : public IMountEnumerator {
+ public:
+  std::vector<MountInfo> EnumerateUnder(const std::string&) const override { return {}; }
+  std::vector<std::string> EnumerateAutoExcludedUnder(const std::string&) const override {
+    return {};
+  }
+  std::vector<MountInfo> EnumerateAll() const override { return {}; }
+};
+
+}  // namespace
 
 void MainWindowTest::SetUp() {
   CrashLogTest::SetUp();
@@ -66,6 +81,7 @@ MainWindow& MainWindowTest::Start(const QStringList& arguments, bool scans) {
   services.shell = shell_;
   services.dialogs = dialogs_;
   services.arguments = arguments;
+  services.mounts = [] { return std::make_unique<NoMounts>(); };
   app_ = std::make_unique<App>(services);
   app_->OnFrameworkInitializationCompleted();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window()));
@@ -78,6 +94,12 @@ void MainWindowTest::Stop() {
   if (!app_) return;
   app_.reset();
   Settle();
+  // The application's resources outlive the application object: back to the start-up look.
+  ThemeResources& resources = ApplicationResources();
+  while (resources.MergedDictionaries().size() > 1) {
+    resources.RemoveMergedDictionary(resources.MergedDictionaries().size() - 1);
+  }
+  resources.SetRequestedVariant(ThemeVariant::Dark);
 }
 
 void MainWindowTest::WaitForScanEnd() {
