@@ -160,10 +160,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const Qt::MouseButton button = press->button();
     if ((button == Qt::BackButton || button == Qt::ForwardButton) && widget != nullptr &&
-        widget->window() == this && press->timestamp() != last_navigation_press_) {
-      // A press travels up through the parents that ignore it; it navigates once.
-      last_navigation_press_ = press->timestamp();
+        widget->window() == this) {
       button == Qt::BackButton ? view_model_->NavigateBack() : view_model_->NavigateForward();
+      return true;  // no view takes it for a click on a row
     }
     if (button == Qt::RightButton && watched == elements_.tree->viewport()) {
       OnTreeRightPress(press->position().toPoint());

@@ -137,8 +137,6 @@ class MainWindow final : public QWidget {
   std::optional<QString> fake_scan_error_;
   std::optional<std::string> initial_folder_;
   bool loaded_ = false;
-  // The last back or forward press acted on, so that its way up through the parents acts once.
-  quint64 last_navigation_press_ = 0;
 };
 
 }  // namespace tamsek
