@@ -37,7 +37,7 @@ constexpr int kAfterScanMs = 1000;
 
 struct Options {
   std::string name = "scan";
-  std::optional<std::string> select;
+  std::optional<QString> select;
   std::string folder;
 };
 
@@ -48,7 +48,7 @@ std::optional<Options> ParseOptions(const QStringList& arguments) {
     if (argument == QStringLiteral("--name") && i + 1 < arguments.size()) {
       options.name = arguments[++i].toStdString();
     } else if (argument == QStringLiteral("--select") && i + 1 < arguments.size()) {
-      options.select = arguments[++i].toStdString();
+      options.select = arguments[++i];
     } else if (!argument.startsWith(u'-') && options.folder.empty()) {
       options.folder = QFile::encodeName(QDir(argument).absolutePath()).toStdString();
     } else {
@@ -59,14 +59,12 @@ std::optional<Options> ParseOptions(const QStringList& arguments) {
   return options;
 }
 
-// The node at a '/'-separated path below `root`, or null while the scan has not made it.
-DirectoryNode* Find(DirectoryNode* root, const std::string& relative) {
+// The directory at `relative` ("a/b") below the scan root, or null while the scan has not made it.
+DirectoryNode* Find(DirectoryNode* root, const QString& relative) {
   DirectoryNode* node = root;
-  size_t start = 0;
-  while (node != nullptr && start < relative.size()) {
-    const size_t end = std::min(relative.find('/', start), relative.size());
-    node = node->FindSubdirectory(std::string_view(relative).substr(start, end - start));
-    start = end + 1;
+  for (const QString& name : relative.split(u'/', Qt::SkipEmptyParts)) {
+    if (node == nullptr) break;
+    node = node->FindSubdirectory(QFile::encodeName(name).toStdString());
   }
   return node;
 }

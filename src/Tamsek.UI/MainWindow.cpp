@@ -114,7 +114,6 @@ void MainWindow::WireHandlers(const Elements& elements) {
   TreeViewScrollLock::Attach(*elements.tree);
 
   // The status line opens the issue list while there are issues, and shows a hand over it.
-  elements.status_text->installEventFilter(this);
   ScanProgressViewModel& progress = vm.Progress();
   connect(&progress, &ViewModelBase::PropertyChanged, elements.status_text,
           [label = elements.status_text, &progress](const QString& name) {
@@ -130,7 +129,9 @@ void MainWindow::WireHandlers(const Elements& elements) {
             if (column == ColumnGrid::kColumnCount - 1) vm.NotifyListPaneWidthChanged(width.Value);
           });
 
-  // The mouse's back and forward buttons, wherever in the window they were pressed.
+  // One filter for the whole application sees every press and release first: the mouse's back
+  // and forward buttons wherever they are pressed, right presses in the tree and the list
+  // (before the views handle them), releases over the status line.
   qApp->installEventFilter(this);
 
   connect(elements.reset_zoom, &QAbstractButton::clicked, elements.treemap,
@@ -138,9 +139,7 @@ void MainWindow::WireHandlers(const Elements& elements) {
   elements.treemap->TileRightPressed = [this](const std::optional<TreemapTile>& tile) {
     OnTileRightPressed(tile);
   };
-  elements.tree->viewport()->installEventFilter(this);
   DataGridSelectionBridge::Attach(*elements.list, vm);
-  elements.list->viewport()->installEventFilter(this);
 
   for (QWidget* pane :
        std::initializer_list<QWidget*>{elements.tree, elements.treemap, elements.list}) {

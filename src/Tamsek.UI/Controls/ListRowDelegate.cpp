@@ -1,6 +1,5 @@
 #include "Controls/ListRowDelegate.h"
 
-#include <QApplication>
 #include <QPainter>
 
 #include "Controls/ProportionBar.h"
@@ -20,7 +19,7 @@ constexpr int kBarHeight = 14;
 }  // namespace
 
 ListRowDelegate::ListRowDelegate(const ThemeResources& resources, QObject* parent)
-    : QStyledItemDelegate(parent), resources_(resources) {}
+    : PanelDelegate(parent), resources_(resources) {}
 
 void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
@@ -31,12 +30,7 @@ void ListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QStyledItemDelegate::paint(painter, text, index);
     return;
   }
-  QStyleOptionViewItem panel = option;
-  initStyleOption(&panel, index);
-  panel.text.clear();
-  const QWidget* widget = option.widget;
-  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+  PaintPanel(*painter, option, index);
   painter->save();
   painter->setFont(option.font);
   if (column == ListRowsModel::kNameColumn) {
@@ -55,8 +49,7 @@ void ListRowDelegate::PaintName(QPainter& painter, const QStyleOptionViewItem& o
     painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, kWarning);
     cell.setLeft(cell.left() + option.fontMetrics.horizontalAdvance(kWarning) + kNameSpacing);
   }
-  const bool selected = (option.state & QStyle::State_Selected) != 0;
-  painter.setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+  painter.setPen(TextColor(option));
   const QString name = index.data(Qt::DisplayRole).toString();
   painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
                    option.fontMetrics.elidedText(name, Qt::ElideRight, cell.width()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "Controls/PanelDelegate.h"
 
 namespace tamsek {
 
@@ -10,7 +10,7 @@ class ThemeResources;
 // own, then the name) and its "%" cells (a proportion bar in the accent colour over the track
 // colour, then the percentage in the muted colour), both with 4 pixels on either side; other
 // columns as plain text. No widget per row.
-class ListRowDelegate final : public QStyledItemDelegate {
+class ListRowDelegate final : public PanelDelegate {
   Q_OBJECT
 
  public:

@@ -1,7 +1,6 @@
 #include "Controls/TreeRowDelegate.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -38,7 +37,7 @@ struct TreeRowDelegate::Parts {
 };
 
 TreeRowDelegate::TreeRowDelegate(const ThemeResources& resources, QObject* parent)
-    : QStyledItemDelegate(parent), resources_(resources) {}
+    : PanelDelegate(parent), resources_(resources) {}
 
 TreeRowDelegate::Parts TreeRowDelegate::Measure(const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) const {
@@ -58,16 +57,10 @@ TreeRowDelegate::Parts TreeRowDelegate::Measure(const QStyleOptionViewItem& opti
 
 void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const {
-  QStyleOptionViewItem panel = option;
-  initStyleOption(&panel, index);
-  panel.text.clear();
-  const QWidget* widget = option.widget;
-  QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
+  PaintPanel(*painter, option, index);
 
   const Parts parts = Measure(option, index);
-  const bool selected = (option.state & QStyle::State_Selected) != 0;
-  const QColor text = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+  const QColor text = TextColor(option);
   QRect cell = option.rect.adjusted(kLeftMargin, 0, 0, 0);
   painter->save();
   painter->setFont(option.font);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "Controls/PanelDelegate.h"
 
 namespace tamsek {
 
@@ -10,7 +10,7 @@ class ThemeResources;
 // its own (with a tool tip), the name in the monospaced theme font and the total in the muted
 // colour, 6 pixels apart. Rows are at least the theme's tree-item height, 32 before a theme has
 // been applied.
-class TreeRowDelegate final : public QStyledItemDelegate {
+class TreeRowDelegate final : public PanelDelegate {
   Q_OBJECT
 
  public:

@@ -2,16 +2,19 @@
 // right presses and the status line.
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoroTask>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include "Controls/ColumnGrid.h"
 #include "Controls/TreemapControl.h"
 #include "Theming/ThemeManager.h"
 #include "mainwindow/MainWindowFixture.h"
+#include "support/FakeFileSystem.h"
 #include "support/ui/QStringPrinter.h"
 
 namespace tamsek::testing {
@@ -239,6 +242,64 @@ TEST_F(InteractionTest, AnAppliedDensityRestylesTheOpenWindow) {
   Settle();
   EXPECT_GT(elements_.list->verticalHeader()->defaultSectionSize(), before);
   Screenshot(QStringLiteral("light-spacious"));
+}
+
+}  // namespace
+}  // namespace tamsek::testing
+
+namespace tamsek::testing {
+namespace {
+
+class IssueTest : public MainWindowTest {};
+
+TEST_F(IssueTest, RefusedDirectoriesShowTheBannerAndMakeTheStatusLineOpenTheIssueList) {
+  Start({}, false);
+  auto files = std::make_shared<FakeFileSystem>();
+  files->Dir("/fake", {ListedFile{"a.bin", 100, std::nullopt, {}}},
+             {ListedDirectory{"locked", false, std::nullopt, std::nullopt},
+              ListedDirectory{"open", false, std::nullopt, std::nullopt}});
+  files->Fail("/fake/locked", FileSystemError::Kind::AccessDenied);
+  QCoro::waitFor(ViewModel().OpenAsync("/fake", files, std::nullopt));
+  Settle();
+  const MainWindow::Elements elements = MainWindow::FindElements(Window());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&elements] { return elements.status_text->cursor().shape() == Qt::PointingHandCursor; }));
+  QWidget* banner = Window().findChild<QWidget*>(QStringLiteral("IssueBanner"));
+  ASSERT_NE(banner, nullptr);
+  // Shown unless the tests run with administrator rights already.
+  EXPECT_EQ(banner->isHidden(), !ViewModel().Banner().IsVisible());
+  Screenshot(QStringLiteral("issue-banner"));
+  QTest::mouseClick(elements.status_text, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(dialogs_->CallsOf(QStringLiteral("ShowScanIssues")).size(), 1);
+  // The tree marks the directory with issues of its own.
+  QTreeView& tree = *elements.tree;
+  tree.expand(tree.model()->index(0, 0));
+  Settle();
+}
+
+TEST_F(InteractionTest, ResetZoomButtonResetsTheTreemapZoom) {
+  TreemapControl& treemap = *elements_.treemap;
+  QWheelEvent wheel(QPointF(100, 100), treemap.mapToGlobal(QPointF(100, 100)), QPoint(),
+                    QPoint(0, 480), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&treemap, &wheel);
+  ASSERT_GT(treemap.Viewport().Zoom(), 1.0);
+  elements_.reset_zoom->click();
+  EXPECT_EQ(treemap.Viewport().Zoom(), 1.0);
+}
+
+TEST_F(InteractionTest, RescanButtonScansTheFolderAgain) {
+  const auto first = ViewModel().CurrentSession();
+  QAbstractButton* rescan = nullptr;
+  for (auto* button : Window().findChildren<QAbstractButton*>()) {
+    if (button->text() == QStringLiteral("Rescan")) rescan = button;
+  }
+  ASSERT_NE(rescan, nullptr);
+  ASSERT_TRUE(rescan->isEnabled());
+  rescan->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ViewModel().CurrentSession() != first; }));
+  WaitForScanEnd();
+  EXPECT_EQ(ViewModel().ScanRootPath(), std::optional<std::string>(folder_.toStdString()));
 }
 
 }  // namespace
