@@ -271,7 +271,8 @@ TEST_F(IssueTest, RefusedDirectoriesShowTheBannerAndMakeTheStatusLineOpenTheIssu
   Screenshot(QStringLiteral("issue-banner"));
   QTest::mouseClick(elements.status_text, Qt::LeftButton);
   Settle();
-  EXPECT_EQ(dialogs_->CallsOf(QStringLiteral("ShowScanIssues")).size(), 1);
+  EXPECT_EQ(dialogs_->CallsOf(QStringLiteral("ShowScanIssues")).size(), 1)
+      << dialogs_->calls.join(u'|').toStdString();
   // The tree marks the directory with issues of its own.
   QTreeView& tree = *elements.tree;
   tree.expand(tree.model()->index(0, 0));

@@ -24,6 +24,9 @@ QProcessEnvironment ProgramHome::Environment(const QString& display) const {
   environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.filePath(QStringLiteral("data")));
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
   if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+  // Only read by a program built with AddressSanitizer.
+  environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                     QStringLiteral("suppressions=") + QString::fromUtf8(TAMSEK_LSAN_SUPPRESSIONS));
   return environment;
 }
 

@@ -131,7 +131,7 @@ TEST_F(XvfbProgramTest, ScansItsFolderStaysUpAndEndsWhenClosed) {
   display.RequestClose(*window);
   ASSERT_TRUE(program.waitForFinished(15'000)) << "the program did not end";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_FALSE(QFileInfo::exists(home_.CrashLogPath()));
 }
 
@@ -150,7 +150,7 @@ TEST_F(XvfbProgramTest, ClosedDuringALongScanItEndsPromptly) {
   display.RequestClose(*window);
   ASSERT_TRUE(program.waitForFinished(15'000)) << "the program did not end";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_FALSE(QFileInfo::exists(home_.CrashLogPath()));
   EXPECT_FALSE(QFileInfo::exists(home_.SettingsPath()));
 }
