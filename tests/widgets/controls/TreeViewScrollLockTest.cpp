@@ -49,17 +49,17 @@ TEST_F(TreeViewScrollLockTest, FullyVisibleItemDoesNotScroll) {
 }
 
 TEST_F(TreeViewScrollLockTest, ItemHalfBelowTheBottomScrollsByTheHiddenPart) {
-  const int row_height = tree_.visualRect(model_.index(0, 0)).height();
-  // Scroll so that the first row past the bottom edge shows half of itself.
-  int row = 0;
-  while (tree_.visualRect(model_.index(row, 0)).bottom() < ViewportHeight()) ++row;
-  tree_.verticalScrollBar()->setValue(row_height / 2);
-  const QRect before = tree_.visualRect(model_.index(row, 0));
+  const QModelIndex index = model_.index(20, 0);
+  const QRect row = tree_.visualRect(index);
+  // Scrolled so that the row's lower half lies below the bottom edge.
+  const int offset = row.y() - (ViewportHeight() - row.height() / 2);
+  tree_.verticalScrollBar()->setValue(offset);
+  const QRect before = tree_.visualRect(index);
   const int hidden = before.y() + before.height() - ViewportHeight();
   ASSERT_GT(hidden, 0);
-  Select(model_.index(row, 0));
-  EXPECT_EQ(Top(), row_height / 2 + hidden);
-  EXPECT_EQ(tree_.visualRect(model_.index(row, 0)).y() + row_height, ViewportHeight());
+  Select(index);
+  EXPECT_EQ(Top(), offset + hidden);
+  EXPECT_EQ(tree_.visualRect(index).y() + row.height(), ViewportHeight());
 }
 
 TEST_F(TreeViewScrollLockTest, ItemAboveTheTopComesToTheTopEdge) {
