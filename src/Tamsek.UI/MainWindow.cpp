@@ -35,8 +35,6 @@
 namespace tamsek {
 namespace {
 
-using Props = MainWindowViewModel::Props;
-
 // The element of that name and type, or a std::logic_error naming what is missing.
 template <typename T>
 T* Find(QWidget& window, const char* name, const char* type) {

@@ -21,7 +21,7 @@
 namespace tamsek {
 namespace {
 
-using Props = MainWindowViewModel::Props;
+using Names = MainWindowViewModel::Property;
 
 // Runs `update` now and whenever `view_model` notifies one of `names`, on `receiver`'s thread.
 template <typename Update>
@@ -63,7 +63,7 @@ void MainWindow::BindViewModel() {
   BindCommand(*l.delete_action, vm.DeleteCommand());
   BindCommand(*l.properties_action, vm.PropertiesCommand());
   BindCommand(*l.copy_path_action, vm.CopyPathCommand());
-  Follow(vm, {Props::kSelectedItemIsFile}, this,
+  Follow(vm, {Names::kSelectedItemIsFile}, this,
          [this] { layout_->open_action->setVisible(view_model_->SelectedItemIsFile()); });
 
   elements_.treemap->SetDataContext(&vm.Treemap());
@@ -86,13 +86,13 @@ void MainWindow::BindPanes() {
     QFrame* pane;
   };
   const std::array<Toggle, 4> toggles = {{
-      {l.tree_toggle, Props::kTreePaneVisible, &MainWindowViewModel::TreePaneVisible,
+      {l.tree_toggle, Names::kTreePaneVisible, &MainWindowViewModel::TreePaneVisible,
        &MainWindowViewModel::SetTreePaneVisible, l.tree_pane},
-      {l.treemap_toggle, Props::kMiddlePaneVisible, &MainWindowViewModel::MiddlePaneVisible,
+      {l.treemap_toggle, Names::kMiddlePaneVisible, &MainWindowViewModel::MiddlePaneVisible,
        &MainWindowViewModel::SetMiddlePaneVisible, l.treemap_pane},
-      {l.list_toggle, Props::kListPaneVisible, &MainWindowViewModel::ListPaneVisible,
+      {l.list_toggle, Names::kListPaneVisible, &MainWindowViewModel::ListPaneVisible,
        &MainWindowViewModel::SetListPaneVisible, l.list_pane},
-      {l.free_space_toggle, Props::kFreeSpaceVisible, &MainWindowViewModel::FreeSpaceVisible,
+      {l.free_space_toggle, Names::kFreeSpaceVisible, &MainWindowViewModel::FreeSpaceVisible,
        &MainWindowViewModel::SetFreeSpaceVisible, nullptr},
   }};
   for (const Toggle& toggle : toggles) {
@@ -107,9 +107,9 @@ void MainWindow::BindPanes() {
 
   ColumnGrid& columns = *l.columns;
   Follow(vm,
-         {Props::kTreeColumnWidth, Props::kTreeSplitterWidth, Props::kMiddleColumnWidth,
-          Props::kListSplitterWidth, Props::kListColumnWidth, Props::kTreeSplitterVisible,
-          Props::kListSplitterVisible, Props::kListPaneColumn},
+         {Names::kTreeColumnWidth, Names::kTreeSplitterWidth, Names::kMiddleColumnWidth,
+          Names::kListSplitterWidth, Names::kListColumnWidth, Names::kTreeSplitterVisible,
+          Names::kListSplitterVisible, Names::kListPaneColumn},
          this, [this, &vm, &columns] {
            layout_->tree_splitter->setVisible(vm.TreeSplitterVisible());
            layout_->list_splitter->setVisible(vm.ListSplitterVisible());
@@ -135,7 +135,7 @@ void MainWindow::BindTree() {
             auto found = view_model_->FindWrapperByPath(&wrapper->Node(), false);
             if (found) view_model_->SetSelectedNode(std::move(found));
           });
-  Follow(*view_model_, {Props::kSelectedNode}, this, [this, &tree, &model] {
+  Follow(*view_model_, {Names::kSelectedNode}, this, [this, &tree, &model] {
     const auto& selected = view_model_->SelectedNode();
     const QModelIndex index = selected ? model.IndexOf(selected.get()) : QModelIndex();
     if (index == tree.selectionModel()->currentIndex()) return;
@@ -172,7 +172,7 @@ void MainWindow::BindTree() {
 }
 
 void MainWindow::BindList() {
-  Follow(*view_model_, {Props::kListRowsView}, this, [this] { ShowListRowsView(); });
+  Follow(*view_model_, {Names::kListRowsView}, this, [this] { ShowListRowsView(); });
 }
 
 void MainWindow::ShowListRowsView() {

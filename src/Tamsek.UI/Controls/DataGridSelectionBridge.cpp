@@ -12,7 +12,7 @@
 namespace tamsek {
 namespace {
 
-using Props = MainWindowViewModel::Props;
+using Names = MainWindowViewModel::Property;
 
 // Sets the flag for its scope, and clears it also when the scope is left by a failure.
 class Syncing {
@@ -33,8 +33,8 @@ class Bridge final : public QObject {
   Bridge(QTableView& table, MainWindowViewModel& view_model)
       : QObject(&table), table_(table), view_model_(&view_model) {
     connect(&view_model, &ViewModelBase::PropertyChanged, this, [this](const QString& name) {
-      if (name == Props::kListRowsView) FollowSelectionModel();
-      if (name == Props::kSelectedItem) ShowSelectedItem();
+      if (name == Names::kListRowsView) FollowSelectionModel();
+      if (name == Names::kSelectedItem) ShowSelectedItem();
     });
     FollowSelectionModel();
   }
