@@ -1,50 +1,47 @@
 #include "ViewModels/ListRowsSortProxy.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 #include <utility>
 
 namespace tamsek {
 namespace {
 
-// Sorts `order` (the build's order at first) by one key per row, read once into a compact array:
-// comparing through the rows' heap objects would chase a pointer per comparison. Ties keep the
-// build's order in both directions.
+// The build's order of the rows sorted by one key per row, read once into a compact array with
+// the row's index. Ties fall to the index, so equal values keep the build's order in both
+// directions without the buffer of a stable sort.
 template <typename Key>
-void SortBy(std::vector<int>& order, const ListRowList& rows, bool descending, Key key) {
-  using Value = decltype(key(*rows.front()));
+std::vector<int> SortedBy(const ListRowList& rows, bool descending, Key key) {
+  using Value = decltype(key(rows.Values(0)));
   std::vector<std::pair<Value, int>> keyed;
   keyed.reserve(rows.size());
   for (size_t row = 0; row < rows.size(); ++row) {
-    keyed.emplace_back(key(*rows[row]), static_cast<int>(row));
+    keyed.emplace_back(key(rows.Values(row)), static_cast<int>(row));
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-    return descending ? b.first < a.first : a.first < b.first;
+  std::sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    if (a.first < b.first) return !descending;
+    if (b.first < a.first) return descending;
+    return a.second < b.second;
   });
+  std::vector<int> order(keyed.size());
   for (size_t row = 0; row < keyed.size(); ++row) order[row] = keyed[row].second;
+  return order;
 }
 
-void SortByColumn(std::vector<int>& order, const ListRowList& rows, int column, bool descending) {
-  if (rows.empty()) return;
+std::vector<int> SortedByColumn(const ListRowList& rows, int column, bool descending) {
+  if (rows.empty()) return {};
   switch (column) {
     case ListRowsModel::kNameColumn:
-      SortBy(order, rows, descending,
-             [](const ListRowViewModel& row) { return std::string_view(row.Name()); });
-      break;
+      return SortedBy(rows, descending, [](const ListRowValues& row) { return row.name; });
     case ListRowsModel::kSizeColumn:
-      SortBy(order, rows, descending, [](const ListRowViewModel& row) { return row.SizeBytes(); });
-      break;
+      return SortedBy(rows, descending, [](const ListRowValues& row) { return row.size_bytes; });
     case ListRowsModel::kItemsColumn:
-      SortBy(order, rows, descending,
-             [](const ListRowViewModel& row) { return row.RowItemCount(); });
-      break;
+      return SortedBy(rows, descending, [](const ListRowValues& row) { return row.item_count; });
     case ListRowsModel::kPercentColumn:
-      SortBy(order, rows, descending,
-             [](const ListRowViewModel& row) { return row.PercentOfParent(); });
-      break;
+      return SortedBy(rows, descending,
+                      [](const ListRowValues& row) { return row.percent_of_parent; });
     default:
-      break;
+      return {};
   }
 }
 
@@ -52,23 +49,18 @@ void SortByColumn(std::vector<int>& order, const ListRowList& rows, int column, 
 
 ListRowsSortProxy::ListRowsSortProxy(ListRowList rows, QObject* parent)
     : QAbstractProxyModel(parent), rows_(std::move(rows)) {
-  order_.resize(rows_.Rows().size());
-  std::iota(order_.begin(), order_.end(), 0);
-  position_ = order_;
   setSourceModel(&rows_);
 }
 
 std::shared_ptr<const ListRowViewModel> ListRowsSortProxy::RowAt(int row) const {
   if (row < 0 || row >= rowCount()) return nullptr;
-  return rows_.RowAt(order_[static_cast<size_t>(row)]);
+  return rows_.RowAt(SourceRow(row));
 }
 
 int ListRowsSortProxy::RowOf(const ListRowViewModel* row) const {
-  const ListRowList& rows = rows_.Rows();
-  for (size_t source = 0; source < rows.size(); ++source) {
-    if (rows[source].get() == row) return position_[source];
-  }
-  return -1;
+  // Only a row object that this build made can be in the view.
+  const std::optional<size_t> source = rows_.Rows().IndexOf(row);
+  return source ? ProxyRow(static_cast<int>(*source)) : -1;
 }
 
 std::optional<QString> ListRowsSortProxy::SortMember() const {
@@ -97,8 +89,8 @@ void ListRowsSortProxy::Reorder(int column, Qt::SortOrder order) {
 
   sort_column_ = column;
   sort_order_ = order;
-  std::iota(order_.begin(), order_.end(), 0);
-  SortByColumn(order_, rows_.Rows(), column, order == Qt::DescendingOrder);
+  order_ = SortedByColumn(rows_.Rows(), column, order == Qt::DescendingOrder);
+  position_.assign(order_.size(), 0);
   for (size_t row = 0; row < order_.size(); ++row) {
     position_[static_cast<size_t>(order_[row])] = static_cast<int>(row);
   }
@@ -121,7 +113,7 @@ QModelIndex ListRowsSortProxy::index(int row, int column, const QModelIndex& par
 QModelIndex ListRowsSortProxy::parent(const QModelIndex& /*child*/) const { return {}; }
 
 int ListRowsSortProxy::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(order_.size());
+  return parent.isValid() ? 0 : rows_.rowCount();
 }
 
 int ListRowsSortProxy::columnCount(const QModelIndex& parent) const {
@@ -130,12 +122,20 @@ int ListRowsSortProxy::columnCount(const QModelIndex& parent) const {
 
 QModelIndex ListRowsSortProxy::mapToSource(const QModelIndex& proxy_index) const {
   if (!proxy_index.isValid() || proxy_index.model() != this) return {};
-  return rows_.index(order_[static_cast<size_t>(proxy_index.row())], proxy_index.column());
+  return rows_.index(SourceRow(proxy_index.row()), proxy_index.column());
 }
 
 QModelIndex ListRowsSortProxy::mapFromSource(const QModelIndex& source_index) const {
   if (!source_index.isValid() || source_index.model() != &rows_) return {};
-  return index(position_[static_cast<size_t>(source_index.row())], source_index.column());
+  return index(ProxyRow(source_index.row()), source_index.column());
+}
+
+int ListRowsSortProxy::SourceRow(int proxy_row) const {
+  return order_.empty() ? proxy_row : order_[static_cast<size_t>(proxy_row)];
+}
+
+int ListRowsSortProxy::ProxyRow(int source_row) const {
+  return position_.empty() ? source_row : position_[static_cast<size_t>(source_row)];
 }
 
 QVariant ListRowsSortProxy::headerData(int section, Qt::Orientation orientation, int role) const {
