@@ -1,20 +1,22 @@
 #include "ViewModels/ListRowList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "util/RadixSort.h"
+
 namespace tamsek {
 namespace {
 
-// 24 bytes. The listing position fills what would be padding; it breaks ties in the sort.
+// 24 bytes.
 struct FileRow {
   int64_t size_bytes;
   const char* name;
   uint32_t name_size;
-  uint32_t position;
 };
 
 // 32 bytes; the name is the node's own.
@@ -22,17 +24,13 @@ struct DirectoryRow {
   DirectoryNode* node;
   int64_t size_bytes;
   int64_t item_count;
-  uint32_t position;
   bool has_issues;
 };
 
-// Largest first, equal sizes in listing order: the position makes an in-place sort keep that
-// order without the buffer, as large as the rows, that a stable sort takes.
+// Largest first, equal sizes in listing order.
 template <typename Row>
 void SortLargestFirst(std::vector<Row>& rows) {
-  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-    return a.size_bytes != b.size_bytes ? a.size_bytes > b.size_bytes : a.position < b.position;
-  });
+  RadixSortStable(rows, [](const Row& row) { return DescendingKey(row.size_bytes); });
 }
 
 }  // namespace
@@ -107,13 +105,11 @@ ListRowList::Builder::Builder(DirectoryNode& parent, int64_t parent_total, size_
 
 void ListRowList::Builder::AddDirectory(DirectoryNode& node, int64_t size_bytes, int64_t item_count,
                                         bool has_issues) {
-  const auto position = static_cast<uint32_t>(build_->directories.size());
-  build_->directories.push_back({&node, size_bytes, item_count, position, has_issues});
+  build_->directories.push_back({&node, size_bytes, item_count, has_issues});
 }
 
 void ListRowList::Builder::AddFile(std::string_view name, int64_t size_bytes) {
-  const auto position = static_cast<uint32_t>(build_->files.size());
-  build_->files.push_back({size_bytes, name.data(), static_cast<uint32_t>(name.size()), position});
+  build_->files.push_back({size_bytes, name.data(), static_cast<uint32_t>(name.size())});
 }
 
 ListRowList ListRowList::Builder::Finish() && {

@@ -1,30 +1,87 @@
 #include "ViewModels/ListRowsSortProxy.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
+
+#include "util/RadixSort.h"
 
 namespace tamsek {
 namespace {
 
-// The build's order of the rows sorted by one key per row, read once into a compact array with
-// the row's index. Ties fall to the index, so equal values keep the build's order in both
-// directions without the buffer of a stable sort.
+// The rows' positions in the order of a numeric key read once per row into a compact array;
+// the radix sort keeps the build's order among equal values in both directions.
 template <typename Key>
-std::vector<int> SortedBy(const ListRowList& rows, bool descending, Key key) {
-  using Value = decltype(key(rows.Values(0)));
-  std::vector<std::pair<Value, int>> keyed;
-  keyed.reserve(rows.size());
-  for (size_t row = 0; row < rows.size(); ++row) {
-    keyed.emplace_back(key(rows.Values(row)), static_cast<int>(row));
+std::vector<int> SortedByNumber(const ListRowList& rows, bool descending, Key key) {
+  struct Keyed {
+    uint64_t key;
+    int row;
+  };
+  std::vector<Keyed> keyed(rows.size());
+  for (size_t row = 0; row < keyed.size(); ++row) {
+    const auto value = key(rows.Values(row));
+    keyed[row] = {descending ? DescendingKey(value) : AscendingKey(value), static_cast<int>(row)};
   }
-  std::sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-    if (a.first < b.first) return !descending;
-    if (b.first < a.first) return descending;
-    return a.second < b.second;
-  });
+  RadixSortStable(keyed, [](const Keyed& entry) { return entry.key; });
   std::vector<int> order(keyed.size());
-  for (size_t row = 0; row < keyed.size(); ++row) order[row] = keyed[row].second;
+  for (size_t row = 0; row < keyed.size(); ++row) order[row] = keyed[row].row;
+  return order;
+}
+
+// The first 16 bytes of a name as two numbers that order as the bytes do (missing bytes as
+// zeros), which decide most comparisons without reading the name through its pointer.
+struct NameKey {
+  NameKey() = default;
+  NameKey(std::string_view text, int position) : name(text), row(position) {
+    for (size_t index = 0; index < 16; ++index) {
+      const auto byte = index < text.size() ? static_cast<unsigned char>(text[index]) : 0U;
+      head[index / 8] = (head[index / 8] << 8) | byte;
+    }
+  }
+  int Compare(const NameKey& other) const {
+    if (head[0] != other.head[0]) return head[0] < other.head[0] ? -1 : 1;
+    if (head[1] != other.head[1]) return head[1] < other.head[1] ? -1 : 1;
+    return name.compare(other.name);
+  }
+
+  std::array<uint64_t, 2> head{};
+  std::string_view name;
+  int row = 0;
+};
+
+// By the names' bytes; equal names keep the build's order in both directions.
+std::vector<int> SortedByName(const ListRowList& rows, bool descending) {
+  std::vector<std::string_view> names(rows.size());
+  for (size_t row = 0; row < names.size(); ++row) names[row] = rows.Values(row).name;
+  // The build's order is by size, so the names are read all over the tree's arena: fetching a
+  // few rows ahead overlaps those cache misses.
+  constexpr size_t kAhead = 16;
+  std::vector<NameKey> keyed;
+  keyed.reserve(names.size());
+  for (size_t row = 0; row < names.size(); ++row) {
+    if (row + kAhead < names.size()) __builtin_prefetch(names[row + kAhead].data());
+    keyed.emplace_back(names[row], static_cast<int>(row));
+  }
+  // The first eight bytes tell most names apart: a radix sort by them (stable, so ties keep the
+  // build's order), then a comparison sort of each run of names that share them.
+  RadixSortStable(
+      keyed, [descending](const NameKey& key) { return descending ? ~key.head[0] : key.head[0]; });
+  const auto before = [descending](const NameKey& a, const NameKey& b) {
+    const int order = a.Compare(b);
+    if (order != 0) return descending ? order > 0 : order < 0;
+    return a.row < b.row;
+  };
+  for (auto run = keyed.begin(); run != keyed.end();) {
+    const uint64_t head = run->head[0];
+    const auto end =
+        std::find_if(run, keyed.end(), [head](const NameKey& key) { return key.head[0] != head; });
+    std::sort(run, end, before);
+    run = end;
+  }
+  std::vector<int> order(keyed.size());
+  for (size_t row = 0; row < keyed.size(); ++row) order[row] = keyed[row].row;
   return order;
 }
 
@@ -32,14 +89,16 @@ std::vector<int> SortedByColumn(const ListRowList& rows, int column, bool descen
   if (rows.empty()) return {};
   switch (column) {
     case ListRowsModel::kNameColumn:
-      return SortedBy(rows, descending, [](const ListRowValues& row) { return row.name; });
+      return SortedByName(rows, descending);
     case ListRowsModel::kSizeColumn:
-      return SortedBy(rows, descending, [](const ListRowValues& row) { return row.size_bytes; });
+      return SortedByNumber(rows, descending,
+                            [](const ListRowValues& row) { return row.size_bytes; });
     case ListRowsModel::kItemsColumn:
-      return SortedBy(rows, descending, [](const ListRowValues& row) { return row.item_count; });
+      return SortedByNumber(rows, descending,
+                            [](const ListRowValues& row) { return row.item_count; });
     case ListRowsModel::kPercentColumn:
-      return SortedBy(rows, descending,
-                      [](const ListRowValues& row) { return row.percent_of_parent; });
+      return SortedByNumber(rows, descending,
+                            [](const ListRowValues& row) { return row.percent_of_parent; });
     default:
       return {};
   }
