@@ -1,9 +1,6 @@
 #include "ViewModels/DirectoryNodeViewModel.h"
 
-#include <algorithm>
-#include <string_view>
 #include <utility>
-#include <vector>
 
 #include "util/ByteFormatter.h"
 
@@ -40,55 +37,17 @@ DirectoryNodeViewModelList DirectoryNodeViewModel::MakeChildren() const {
 }
 
 ListRowList DirectoryNodeViewModel::ListRows() const {
-  const double divisor = static_cast<double>(std::max<int64_t>(node_->TotalBytes(), 1));
-  const auto percent = [divisor](int64_t bytes) {
-    return static_cast<double>(bytes) * 100.0 / divisor;
-  };
-  // Both kinds are ordered by a compact (size, position) array before any row is made, comparing
-  // the figures read once, never live totals (those may change between two comparisons while
-  // the scan runs, which would break the sort). The position breaks ties, so an in-place sort
-  // keeps the listing's order among equal sizes without a stable sort's buffer. All rows live in
-  // one block that every row's handle shares: a directory of 100,000 files costs a handful of
-  // allocations, not 100,000 (fresh pages are what a rebuild of a huge directory pays for).
-  using SizeAndPosition = std::pair<int64_t, uint32_t>;
-  const auto largest_first = [](const SizeAndPosition& a, const SizeAndPosition& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  };
-
+  // Every figure is read once here: the builder orders the rows by these values, never by live
+  // totals (those may change between two comparisons while the scan runs).
+  const int64_t total = node_->TotalBytes();
   const auto subdirectories = node_->Subdirectories();
-  std::vector<SizeAndPosition> directories;
-  directories.reserve(subdirectories.size());
-  for (size_t index = 0; index < subdirectories.size(); ++index) {
-    directories.emplace_back(subdirectories[index]->TotalBytes(), static_cast<uint32_t>(index));
+  const FileList files = node_->Files();
+  ListRowList::Builder rows(*node_, total, subdirectories.size(), files.size());
+  for (DirectoryNode* child : subdirectories) {
+    rows.AddDirectory(*child, child->TotalBytes(), child->TotalItems(), child->Issues() != nullptr);
   }
-  std::sort(directories.begin(), directories.end(), largest_first);
-
-  const FileList entries = node_->Files();
-  std::vector<std::string_view> file_names;
-  std::vector<SizeAndPosition> files;
-  file_names.reserve(entries.size());
-  files.reserve(entries.size());
-  for (const FileEntryView& file : entries) {
-    files.emplace_back(file.SizeBytes, static_cast<uint32_t>(file_names.size()));
-    file_names.push_back(file.Name);
-  }
-  std::sort(files.begin(), files.end(), largest_first);
-
-  auto block = std::make_shared<std::vector<ListRowViewModel>>();
-  block->reserve(directories.size() + files.size());
-  for (const auto& [bytes, index] : directories) {
-    DirectoryNode* child = subdirectories[index];
-    block->emplace_back(child->Name(), *node_, child, bytes, child->TotalItems(), percent(bytes),
-                        true, child->Issues() != nullptr);
-  }
-  for (const auto& [bytes, index] : files) {
-    block->emplace_back(std::string(file_names[index]), *node_, nullptr, bytes, 1, percent(bytes),
-                        false, false);
-  }
-  ListRowList rows;
-  rows.reserve(block->size());
-  for (const ListRowViewModel& row : *block) rows.emplace_back(block, &row);
-  return rows;
+  for (const FileEntryView& file : files) rows.AddFile(file.Name, file.SizeBytes);
+  return std::move(rows).Finish();
 }
 
 int32_t DirectoryNodeViewModel::EntryCount() const {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ViewModels/ISelectableItem.h"
-#include "ViewModels/ListRowViewModel.h"
+#include "ViewModels/ListRowList.h"
 #include "ViewModels/ViewModelBase.h"
 #include "model/DirectoryNode.h"
 #include "model/ScanState.h"

@@ -28,15 +28,15 @@ std::optional<int64_t> ListRowViewModel::ItemCount() const {
   return item_count_;
 }
 
-QString ListRowViewModel::SizeFormatted() const {
-  return QString::fromStdString(ByteFormatter::Format(size_bytes_));
+QString ListRowViewModel::FormatSize(int64_t size_bytes) {
+  return QString::fromStdString(ByteFormatter::Format(size_bytes));
 }
 
-QString ListRowViewModel::PercentFormatted() const {
+QString ListRowViewModel::FormatPercent(double percent_of_parent) {
   // Halves round away from zero; the number carries no group separator.
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  const auto whole = static_cast<qlonglong>(std::llround(percent_of_parent_));
+  const auto whole = static_cast<qlonglong>(std::llround(percent_of_parent));
   return locale.toString(whole) + u'%';
 }
 

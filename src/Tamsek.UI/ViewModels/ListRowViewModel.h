@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "ViewModels/ISelectableItem.h"
 #include "model/DirectoryNode.h"
@@ -40,9 +39,14 @@ class ListRowViewModel final : public ISelectableItem {
   // The subdirectory has issues of its own; false for a file.
   bool HasIssues() const { return has_issues_; }
 
-  QString SizeFormatted() const;
-  // The percentage rounded to a whole number in the current locale, then "%".
-  QString PercentFormatted() const;
+  QString SizeFormatted() const { return FormatSize(size_bytes_); }
+  QString PercentFormatted() const { return FormatPercent(percent_of_parent_); }
+
+  // The texts of the Size and % columns, which the list model also makes from a row's values
+  // without the row object. The percentage is rounded to a whole number in the current locale,
+  // then "%".
+  static QString FormatSize(int64_t size_bytes);
+  static QString FormatPercent(double percent_of_parent);
 
  private:
   std::string name_;
@@ -54,9 +58,5 @@ class ListRowViewModel final : public ISelectableItem {
   bool is_directory_;
   bool has_issues_;
 };
-
-// One build of a directory's rows. Shared pointers give each row an identity that a selection
-// can hold and compare, beyond the life of the list.
-using ListRowList = std::vector<std::shared_ptr<const ListRowViewModel>>;
 
 }  // namespace tamsek

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "ViewModels/DisplayText.h"
+
 namespace tamsek {
 namespace {
 
@@ -38,26 +40,28 @@ const std::shared_ptr<const ListRowViewModel>& ListRowsModel::RowAt(int row) con
 }
 
 QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
-  const auto& row = RowAt(index.row());
-  if (!row || !index.isValid()) return {};
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  // Straight from the build's values, so that showing a row makes no row object; the texts
+  // are made here, for the rows on screen only.
+  const ListRowValues row = rows_.Values(static_cast<size_t>(index.row()));
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case kNameColumn:
-          return row->DisplayName();
+          return DisplayText(row.name);
         case kSizeColumn:
-          return row->SizeFormatted();
+          return ListRowViewModel::FormatSize(row.size_bytes);
         case kItemsColumn:
-          return QVariant::fromValue<qlonglong>(row->RowItemCount());
+          return QVariant::fromValue<qlonglong>(row.item_count);
         case kPercentColumn:
-          return row->PercentFormatted();
+          return ListRowViewModel::FormatPercent(row.percent_of_parent);
         default:
           return {};
       }
     case HasIssuesRole:
-      return row->HasIssues();
+      return row.has_issues;
     case PercentRole:
-      return row->PercentOfParent();
+      return row.percent_of_parent;
     default:
       return {};
   }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "ViewModels/ListRowViewModel.h"
+#include "ViewModels/ListRowList.h"
 
 namespace tamsek {
 

@@ -1,50 +1,106 @@
 #include "ViewModels/ListRowsSortProxy.h"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
+
+#include "util/RadixSort.h"
 
 namespace tamsek {
 namespace {
 
-// Sorts `order` (the build's order at first) by one key per row, read once into a compact array:
-// comparing through the rows' heap objects would chase a pointer per comparison. Ties keep the
-// build's order in both directions.
+// The rows' positions in the order of a numeric key read once per row into a compact array;
+// the radix sort keeps the build's order among equal values in both directions.
 template <typename Key>
-void SortBy(std::vector<int>& order, const ListRowList& rows, bool descending, Key key) {
-  using Value = decltype(key(*rows.front()));
-  std::vector<std::pair<Value, int>> keyed;
-  keyed.reserve(rows.size());
-  for (size_t row = 0; row < rows.size(); ++row) {
-    keyed.emplace_back(key(*rows[row]), static_cast<int>(row));
+std::vector<int> SortedByNumber(const ListRowList& rows, bool descending, Key key) {
+  struct Keyed {
+    uint64_t key;
+    int row;
+  };
+  std::vector<Keyed> keyed(rows.size());
+  for (size_t row = 0; row < keyed.size(); ++row) {
+    const auto value = key(rows.Values(row));
+    keyed[row] = {descending ? DescendingKey(value) : AscendingKey(value), static_cast<int>(row)};
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-    return descending ? b.first < a.first : a.first < b.first;
-  });
-  for (size_t row = 0; row < keyed.size(); ++row) order[row] = keyed[row].second;
+  RadixSortStable(keyed, [](const Keyed& entry) { return entry.key; });
+  std::vector<int> order(keyed.size());
+  for (size_t row = 0; row < keyed.size(); ++row) order[row] = keyed[row].row;
+  return order;
 }
 
-void SortByColumn(std::vector<int>& order, const ListRowList& rows, int column, bool descending) {
-  if (rows.empty()) return;
+// The first 16 bytes of a name as two numbers that order as the bytes do (missing bytes as
+// zeros), which decide most comparisons without reading the name through its pointer.
+struct NameKey {
+  NameKey() = default;
+  NameKey(std::string_view text, int position) : name(text), row(position) {
+    for (size_t index = 0; index < 16; ++index) {
+      const auto byte = index < text.size() ? static_cast<unsigned char>(text[index]) : 0U;
+      head[index / 8] = (head[index / 8] << 8) | byte;
+    }
+  }
+  int Compare(const NameKey& other) const {
+    if (head[0] != other.head[0]) return head[0] < other.head[0] ? -1 : 1;
+    if (head[1] != other.head[1]) return head[1] < other.head[1] ? -1 : 1;
+    return name.compare(other.name);
+  }
+
+  std::array<uint64_t, 2> head{};
+  std::string_view name;
+  int row = 0;
+};
+
+// By the names' bytes; equal names keep the build's order in both directions.
+std::vector<int> SortedByName(const ListRowList& rows, bool descending) {
+  std::vector<std::string_view> names(rows.size());
+  for (size_t row = 0; row < names.size(); ++row) names[row] = rows.Values(row).name;
+  // The build's order is by size, so the names are read all over the tree's arena: fetching a
+  // few rows ahead overlaps those cache misses.
+  constexpr size_t kAhead = 16;
+  std::vector<NameKey> keyed;
+  keyed.reserve(names.size());
+  for (size_t row = 0; row < names.size(); ++row) {
+    if (row + kAhead < names.size()) __builtin_prefetch(names[row + kAhead].data());
+    keyed.emplace_back(names[row], static_cast<int>(row));
+  }
+  // The first eight bytes tell most names apart: a radix sort by them (stable, so ties keep the
+  // build's order), then a comparison sort of each run of names that share them.
+  RadixSortStable(
+      keyed, [descending](const NameKey& key) { return descending ? ~key.head[0] : key.head[0]; });
+  const auto before = [descending](const NameKey& a, const NameKey& b) {
+    const int order = a.Compare(b);
+    if (order != 0) return descending ? order > 0 : order < 0;
+    return a.row < b.row;
+  };
+  for (auto run = keyed.begin(); run != keyed.end();) {
+    const uint64_t head = run->head[0];
+    const auto end =
+        std::find_if(run, keyed.end(), [head](const NameKey& key) { return key.head[0] != head; });
+    std::sort(run, end, before);
+    run = end;
+  }
+  std::vector<int> order(keyed.size());
+  for (size_t row = 0; row < keyed.size(); ++row) order[row] = keyed[row].row;
+  return order;
+}
+
+std::vector<int> SortedByColumn(const ListRowList& rows, int column, bool descending) {
+  if (rows.empty()) return {};
   switch (column) {
     case ListRowsModel::kNameColumn:
-      SortBy(order, rows, descending,
-             [](const ListRowViewModel& row) { return std::string_view(row.Name()); });
-      break;
+      return SortedByName(rows, descending);
     case ListRowsModel::kSizeColumn:
-      SortBy(order, rows, descending, [](const ListRowViewModel& row) { return row.SizeBytes(); });
-      break;
+      return SortedByNumber(rows, descending,
+                            [](const ListRowValues& row) { return row.size_bytes; });
     case ListRowsModel::kItemsColumn:
-      SortBy(order, rows, descending,
-             [](const ListRowViewModel& row) { return row.RowItemCount(); });
-      break;
+      return SortedByNumber(rows, descending,
+                            [](const ListRowValues& row) { return row.item_count; });
     case ListRowsModel::kPercentColumn:
-      SortBy(order, rows, descending,
-             [](const ListRowViewModel& row) { return row.PercentOfParent(); });
-      break;
+      return SortedByNumber(rows, descending,
+                            [](const ListRowValues& row) { return row.percent_of_parent; });
     default:
-      break;
+      return {};
   }
 }
 
@@ -52,23 +108,18 @@ void SortByColumn(std::vector<int>& order, const ListRowList& rows, int column, 
 
 ListRowsSortProxy::ListRowsSortProxy(ListRowList rows, QObject* parent)
     : QAbstractProxyModel(parent), rows_(std::move(rows)) {
-  order_.resize(rows_.Rows().size());
-  std::iota(order_.begin(), order_.end(), 0);
-  position_ = order_;
   setSourceModel(&rows_);
 }
 
 std::shared_ptr<const ListRowViewModel> ListRowsSortProxy::RowAt(int row) const {
   if (row < 0 || row >= rowCount()) return nullptr;
-  return rows_.RowAt(order_[static_cast<size_t>(row)]);
+  return rows_.RowAt(SourceRow(row));
 }
 
 int ListRowsSortProxy::RowOf(const ListRowViewModel* row) const {
-  const ListRowList& rows = rows_.Rows();
-  for (size_t source = 0; source < rows.size(); ++source) {
-    if (rows[source].get() == row) return position_[source];
-  }
-  return -1;
+  // Only a row object that this build made can be in the view.
+  const std::optional<size_t> source = rows_.Rows().IndexOf(row);
+  return source ? ProxyRow(static_cast<int>(*source)) : -1;
 }
 
 std::optional<QString> ListRowsSortProxy::SortMember() const {
@@ -97,8 +148,8 @@ void ListRowsSortProxy::Reorder(int column, Qt::SortOrder order) {
 
   sort_column_ = column;
   sort_order_ = order;
-  std::iota(order_.begin(), order_.end(), 0);
-  SortByColumn(order_, rows_.Rows(), column, order == Qt::DescendingOrder);
+  order_ = SortedByColumn(rows_.Rows(), column, order == Qt::DescendingOrder);
+  position_.assign(order_.size(), 0);
   for (size_t row = 0; row < order_.size(); ++row) {
     position_[static_cast<size_t>(order_[row])] = static_cast<int>(row);
   }
@@ -121,7 +172,7 @@ QModelIndex ListRowsSortProxy::index(int row, int column, const QModelIndex& par
 QModelIndex ListRowsSortProxy::parent(const QModelIndex& /*child*/) const { return {}; }
 
 int ListRowsSortProxy::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(order_.size());
+  return parent.isValid() ? 0 : rows_.rowCount();
 }
 
 int ListRowsSortProxy::columnCount(const QModelIndex& parent) const {
@@ -130,12 +181,20 @@ int ListRowsSortProxy::columnCount(const QModelIndex& parent) const {
 
 QModelIndex ListRowsSortProxy::mapToSource(const QModelIndex& proxy_index) const {
   if (!proxy_index.isValid() || proxy_index.model() != this) return {};
-  return rows_.index(order_[static_cast<size_t>(proxy_index.row())], proxy_index.column());
+  return rows_.index(SourceRow(proxy_index.row()), proxy_index.column());
 }
 
 QModelIndex ListRowsSortProxy::mapFromSource(const QModelIndex& source_index) const {
   if (!source_index.isValid() || source_index.model() != &rows_) return {};
-  return index(position_[static_cast<size_t>(source_index.row())], source_index.column());
+  return index(ProxyRow(source_index.row()), source_index.column());
+}
+
+int ListRowsSortProxy::SourceRow(int proxy_row) const {
+  return order_.empty() ? proxy_row : order_[static_cast<size_t>(proxy_row)];
+}
+
+int ListRowsSortProxy::ProxyRow(int source_row) const {
+  return position_.empty() ? source_row : position_[static_cast<size_t>(source_row)];
 }
 
 QVariant ListRowsSortProxy::headerData(int section, Qt::Orientation orientation, int role) const {

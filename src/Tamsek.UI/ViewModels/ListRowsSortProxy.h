@@ -6,16 +6,16 @@
 #include <optional>
 #include <vector>
 
-#include "ViewModels/ListRowViewModel.h"
+#include "ViewModels/ListRowList.h"
 #include "ViewModels/ListRowsModel.h"
 
 namespace tamsek {
 
 // The list pane's sortable view over one build of a directory's rows: the table model of the
 // rows behind a sort proxy, which the list view shows. Sorting compares the values stored in the
-// rows (snapshots that never change), by the column's row member, straight from the rows rather
-// than through QVariant (a QSortFilterProxyModel takes far too long over 100,000 rows); equal
-// values keep the build's order (largest first, directories before files).
+// rows (snapshots that never change), by the column's row member, straight from the build's
+// values rather than through QVariant (a QSortFilterProxyModel takes far too long over 100,000
+// rows); equal values keep the build's order (largest first, directories before files).
 //
 // SortDescriptionsChanged is raised after every sort that a view (the header) asks for through
 // sort(); ApplySort sorts without raising it, for the persisted sort.
@@ -57,9 +57,11 @@ class ListRowsSortProxy final : public QAbstractProxyModel {
 
  private:
   void Reorder(int column, Qt::SortOrder order);
+  int SourceRow(int proxy_row) const;
+  int ProxyRow(int source_row) const;
 
   ListRowsModel rows_;
-  // Proxy row -> source row, and back.
+  // Proxy row -> source row, and back; both empty while the view shows the build's order.
   std::vector<int> order_;
   std::vector<int> position_;
   int sort_column_ = -1;

@@ -3,9 +3,13 @@
 #include <QSignalSpy>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <ostream>
+#include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ViewModels/DirectoryNodeViewModel.h"
@@ -90,6 +94,114 @@ TEST_F(ListModelTest, AViewSortIsAnnouncedAndFindsItsRowsAgain) {
   view_.ApplySort(QStringLiteral("NoSuchMember"), true);
   EXPECT_EQ(view_.SortMember(), std::nullopt);
   EXPECT_EQ(view_.RowOf(small), 1);
+}
+
+// A directory of many rows with many equal values and names that share long prefixes (also
+// bytes above 0x7F), where the sorts must agree with a stable sort of the build's order.
+class ManyRowsTest : public testing::EnglishLocaleTest {
+ protected:
+  ManyRowsTest() {
+    std::mt19937 random(11);
+    const std::vector<std::string> stems = {
+        "", "a", "A", "shared_prefix_", "shared_prefix_long_", "\xC3\xA9", "\xFF"};
+    FileBlockBuilder files;
+    int64_t total = 0;
+    for (int file = 0; file < 600; ++file) {
+      const std::string name = stems[random() % stems.size()] + std::to_string(random() % 40) +
+                               (random() % 2 == 0 ? ".bin" : "");
+      const auto size = static_cast<int64_t>(random() % 5 * 100);
+      files.Add(name, size, Timestamp{}, size > 0);
+      total += size;
+    }
+    tree_.Root().AddFiles(std::move(files));
+    tree_.Root().Accumulate(total, 600);
+    for (int directory = 0; directory < 30; ++directory) {
+      tree_.Add("shared_prefix_" + std::to_string(directory % 7) + "_" + std::to_string(directory) +
+                "/f=" + std::to_string(random() % 3 * 100));
+    }
+    tree_.At("shared_prefix_3_3").RecordIssue("/data/shared_prefix_3_3", true);
+  }
+
+  TestTree tree_{"/data"};
+  DirectoryNodeViewModel wrapper_{tree_.Root()};
+};
+
+using ManyRowsSortCase = std::tuple<int, Qt::SortOrder>;
+class ManyRowsSortTest : public ManyRowsTest,
+                         public ::testing::WithParamInterface<ManyRowsSortCase> {};
+
+TEST_P(ManyRowsSortTest, SortsAsAStableSortOfTheBuildByTheRowsValues) {
+  const auto [column, order] = GetParam();
+  const ListRowList rows = wrapper_.ListRows();
+  ListRowsSortProxy view(rows);
+  QAbstractItemModelTester tester(&view, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  view.sort(column, order);
+
+  const auto less = [&rows, column = column](size_t a, size_t b) {
+    const ListRowViewModel& x = *rows[a];
+    const ListRowViewModel& y = *rows[b];
+    switch (column) {
+      case ListRowsModel::kNameColumn:
+        return x.Name() < y.Name();
+      case ListRowsModel::kSizeColumn:
+        return x.SizeBytes() < y.SizeBytes();
+      case ListRowsModel::kItemsColumn:
+        return x.RowItemCount() < y.RowItemCount();
+      default:
+        return x.PercentOfParent() < y.PercentOfParent();
+    }
+  };
+  std::vector<size_t> expected(rows.size());
+  std::iota(expected.begin(), expected.end(), size_t{0});
+  std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+    return order == Qt::DescendingOrder ? less(b, a) : less(a, b);
+  });
+  ASSERT_EQ(view.rowCount(), static_cast<int>(rows.size()));
+  for (int row = 0; row < view.rowCount(); ++row) {
+    ASSERT_EQ(view.RowAt(row), rows[expected[static_cast<size_t>(row)]]) << "row " << row;
+    EXPECT_EQ(view.RowOf(view.RowAt(row).get()), row);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, ManyRowsSortTest,
+    ::testing::Combine(::testing::Values(ListRowsModel::kNameColumn, ListRowsModel::kSizeColumn,
+                                         ListRowsModel::kItemsColumn,
+                                         ListRowsModel::kPercentColumn),
+                       ::testing::Values(Qt::AscendingOrder, Qt::DescendingOrder)),
+    [](const auto& test) {
+      return ListRowsModel::SortMemberOf(std::get<0>(test.param)).toStdString() +
+             (std::get<1>(test.param) == Qt::DescendingOrder ? "Descending" : "Ascending");
+    });
+
+// The cells are made from the build's values without the row objects; they must read as the
+// row objects' own texts and figures.
+TEST_F(ManyRowsTest, CellsShowWhatTheRowObjectsSay) {
+  ListRowsSortProxy view(wrapper_.ListRows());
+  view.sort(ListRowsModel::kNameColumn, Qt::AscendingOrder);
+  const auto cell = [&view](int row, int column, int role = Qt::DisplayRole) {
+    return view.data(view.index(row, column), role);
+  };
+  std::vector<std::vector<QVariant>> cells;  // read before any row object is made
+  for (int row = 0; row < view.rowCount(); ++row) {
+    cells.push_back(
+        {cell(row, ListRowsModel::kNameColumn), cell(row, ListRowsModel::kSizeColumn),
+         cell(row, ListRowsModel::kItemsColumn), cell(row, ListRowsModel::kPercentColumn),
+         cell(row, 0, ListRowsModel::PercentRole), cell(row, 0, ListRowsModel::HasIssuesRole)});
+  }
+  int with_issues = 0;
+  for (int row = 0; row < view.rowCount(); ++row) {
+    const auto& object = *view.RowAt(row);
+    const std::vector<QVariant>& shown = cells[static_cast<size_t>(row)];
+    EXPECT_EQ(shown[0].toString(), object.DisplayName()) << "row " << row;
+    EXPECT_EQ(shown[1].toString(), object.SizeFormatted()) << "row " << row;
+    EXPECT_EQ(shown[2].toLongLong(), object.RowItemCount()) << "row " << row;
+    EXPECT_EQ(shown[3].toString(), object.PercentFormatted()) << "row " << row;
+    EXPECT_EQ(shown[4].toDouble(), object.PercentOfParent()) << "row " << row;
+    EXPECT_EQ(shown[5].toBool(), object.HasIssues()) << "row " << row;
+    with_issues += object.HasIssues() ? 1 : 0;
+  }
+  EXPECT_EQ(with_issues, 1);
 }
 
 }  // namespace
