@@ -15,6 +15,11 @@ struct DirectoryTreeModel::Slot {
   std::vector<std::unique_ptr<Slot>> children;
   // Whether `children` mirrors the wrapper's Children (a view fetched them).
   bool fetched = false;
+  // The figures the view was last told of. A refresh announces every loaded wrapper's figures
+  // whether they changed or not; only a real change becomes a dataChanged, which costs the view
+  // a repaint and a row measurement.
+  QString shown_total;
+  bool shown_issues = false;
   QMetaObject::Connection connection;
 };
 
@@ -48,6 +53,8 @@ void DirectoryTreeModel::Bind(Slot& slot, std::shared_ptr<DirectoryNodeViewModel
     slots_by_wrapper_.erase(slot.wrapper.get());
   }
   slot.wrapper = std::move(wrapper);
+  slot.shown_total = slot.wrapper->TotalBytesFormatted();
+  slot.shown_issues = slot.wrapper->HasIssues();
   slots_by_wrapper_[slot.wrapper.get()] = &slot;
   Slot* target = &slot;
   slot.connection =
@@ -212,8 +219,14 @@ void DirectoryTreeModel::OnWrapperChanged(Slot* slot, const QString& property_na
   }
   int role = -1;
   if (property_name == Property::kTotalBytesFormatted) {
+    QString total = slot->wrapper->TotalBytesFormatted();
+    if (total == slot->shown_total) return;
+    slot->shown_total = std::move(total);
     role = TotalBytesFormattedRole;
   } else if (property_name == Property::kHasIssues) {
+    const bool issues = slot->wrapper->HasIssues();
+    if (issues == slot->shown_issues) return;
+    slot->shown_issues = issues;
     role = HasIssuesRole;
   } else if (property_name == Property::kIsExpanded) {
     role = IsExpandedRole;

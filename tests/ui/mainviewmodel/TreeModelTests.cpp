@@ -133,7 +133,12 @@ TEST_F(TreeModelTest, IndexOfFetchesTheRowsAlongThePath) {
 TEST_F(TreeModelTest, FiguresAndExpansionBecomeDataChanges) {
   QSignalSpy changed(&model_, &QAbstractItemModel::dataChanged);
   root_->Refresh();
-  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(changed.count(), 0) << "figures that did not change are not announced";
+  tree_.Add("b/more=4000");
+  root_->Refresh();
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed.front().at(2).value<QList<int>>(),
+            QList<int>{DirectoryTreeModel::TotalBytesFormattedRole});
   changed.clear();
   root_->SetIsExpanded(true);
   ASSERT_EQ(changed.count(), 1);
