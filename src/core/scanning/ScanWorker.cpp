@@ -43,8 +43,8 @@ void ScanWorker::Process(const WorkItem& item) {
   const std::string path = item.AbsolutePath();
   DirectoryListing listing;
   try {
-    listing = item.Listed ? file_system_.ListSubdirectory(path, *item.Listed)
-                          : file_system_.List(path);
+    listing =
+        item.Listed ? file_system_.ListSubdirectory(path, *item.Listed) : file_system_.List(path);
   } catch (const FileSystemError& error) {
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
     issues_.RecordInaccessible(path, denied);

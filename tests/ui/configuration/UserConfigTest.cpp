@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/AsNobody.h"
 #include "Configuration/UserConfigJson.h"
+#include "support/AsNobody.h"
 
 namespace tamsek {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "treemap/NaiveSquarify.h"
 #include "support/ui/TreeSpec.h"
+#include "treemap/NaiveSquarify.h"
 
 namespace tamsek {
 namespace {
