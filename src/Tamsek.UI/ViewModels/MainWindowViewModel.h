@@ -75,8 +75,6 @@ class MainWindowViewModel final : public ViewModelBase {
     static inline const QString kListColumnWidth = QStringLiteral("ListColumnWidth");
     static inline const QString kListPaneColumn = QStringLiteral("ListPaneColumn");
   };
-  // The earlier name of Property, still used by views written against it.
-  using Props = Property;
 
   static constexpr char16_t kTitle[] = u"Tamsek";
   static constexpr char kNoFolderPickerMessage[] =

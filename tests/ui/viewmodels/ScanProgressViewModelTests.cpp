@@ -15,6 +15,13 @@
 namespace tamsek {
 namespace {
 
+// What a record that changes every figure notifies, in the order it notifies them.
+QStringList EveryPropertyInOrder() {
+  using Property = ScanProgressViewModel::Property;
+  return {Property::kTotalBytes, Property::kProgress,   Property::kTotalItems,
+          Property::kIsScanning, Property::kIssueCount, Property::kStatusText};
+}
+
 using testing::PropertyRecorder;
 
 constexpr int64_t kGiB = int64_t{1} << 30;
@@ -78,12 +85,7 @@ TEST_F(ScanProgressViewModelTest, NotifyProgressRaisesChangedNamesInOrder) {
   PropertyRecorder recorder(vm);
 
   vm.NotifyProgress(Record(100, 2, 1, 1, 1));
-  EXPECT_EQ(recorder.Take(), QStringList({ScanProgressViewModel::Property::kTotalBytes,
-                                          ScanProgressViewModel::Property::kProgress,
-                                          ScanProgressViewModel::Property::kTotalItems,
-                                          ScanProgressViewModel::Property::kIsScanning,
-                                          ScanProgressViewModel::Property::kIssueCount,
-                                          ScanProgressViewModel::Property::kStatusText}));
+  EXPECT_EQ(recorder.Take(), EveryPropertyInOrder());
   vm.NotifyProgress(Record(100, 2, 1, 1, 1));
   EXPECT_TRUE(recorder.Take().isEmpty());
   EXPECT_TRUE(vm.IsScanning());
@@ -140,12 +142,7 @@ TEST_F(ScanProgressViewModelTest, NotifyIdleResetsOnceAndKeepsTheDriveFigures) {
   PropertyRecorder recorder(vm);
 
   vm.NotifyIdle();
-  EXPECT_EQ(recorder.Take(), QStringList({ScanProgressViewModel::Property::kTotalBytes,
-                                          ScanProgressViewModel::Property::kProgress,
-                                          ScanProgressViewModel::Property::kTotalItems,
-                                          ScanProgressViewModel::Property::kIsScanning,
-                                          ScanProgressViewModel::Property::kIssueCount,
-                                          ScanProgressViewModel::Property::kStatusText}));
+  EXPECT_EQ(recorder.Take(), EveryPropertyInOrder());
   vm.NotifyIdle();
   EXPECT_TRUE(recorder.Take().isEmpty());
   EXPECT_EQ(vm.StatusText(), QStringLiteral("Idle"));
