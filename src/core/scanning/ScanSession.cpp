@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ThreadSetup.h"
+#include "scanning/ThreadSetup.h"
 #include "scanning/ScanWorker.h"
 
 namespace tamsek {
