@@ -87,6 +87,7 @@ class PlanFileSystem final : public IFileSystem {
   // The planned directory at `path` (trailing separators and case ignored); an unknown path
   // lists as empty. Never throws FileSystemError.
   DirectoryListing List(const std::string& path) const override;
+  bool IsOnDisk() const override { return false; }
 
   // Every '/' and '\' becomes `separator`.
   static std::string NormalizeSeparators(std::string_view path, char separator = kPathSeparator);

@@ -116,6 +116,7 @@ void ScanWorker::Process(const WorkItem& item) {
     }
     if (child == nullptr) {
       child = node.CreateChild(dir.Name);
+      if (dir.Identity) child->SetScannedIdentity(*dir.Identity);
       children.push_back(child);
       if (!listing.NamesUnique()) made_here.emplace(child->Name(), child);
     }
