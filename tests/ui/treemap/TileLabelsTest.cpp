@@ -116,6 +116,14 @@ TEST_F(TileLabelsTest, DatesWrapWhereTheTileHasTheHeight) {
   // Three lines of room: the wrapped date does not fit below name and size.
   EXPECT_EQ(Texts(labels_.Layout(file, QRectF(0, 0, width, 46))),
             QStringList({QStringLiteral("a.jpg"), SizeText(2048)}));
+
+  // Too narrow for the whole day: the date breaks after a hyphen, not inside a number.
+  const QString month = day_and_time[0].left(8);  // "2024-03-"
+  const QString rest = day_and_time[0].mid(8) + u' ' + day_and_time[1];
+  const double narrow = std::max(metrics.horizontalAdvance(month), metrics.horizontalAdvance(rest));
+  ASSERT_LT(narrow, metrics.horizontalAdvance(day_and_time[0]));
+  EXPECT_EQ(Texts(labels_.Layout(file, QRectF(0, 0, std::max(60.0, narrow + 8), 60))).mid(2),
+            QStringList({month, rest}));
 }
 
 TEST_F(TileLabelsTest, FileLabelBlockIsCentredInTheTile) {

@@ -105,18 +105,21 @@ const std::vector<LabelLine>& TileLabels::Wrapped(const QString& text, double wi
 
 // Greedy: each line takes the most words that fit; a word wider than a line is broken between
 // characters. When lines run out, the rest of the text goes on the last one, cut. The texts that
-// wrap (sizes, dates, counts) break at their blanks: Qt's line breaker keeps "05 14" of a date
-// together as one number.
+// wrap (sizes, dates, counts) break after their blanks and hyphens, so a narrow tile shows
+// "2024-03-" above "05 14:07" rather than splitting the day (Qt's own line breaker keeps a whole
+// date together as one number).
 std::vector<QString> TileLabels::Wrap(const QString& text, double width, int max_lines) const {
   std::vector<QString> lines;
   QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
   const auto fits = [&](qsizetype from, qsizetype to) {
     return metrics_.horizontalAdvance(text.mid(from, to - from).trimmed()) <= width;
   };
-  // The next place after `from` where a line may end: past the blanks after the next word.
+  // The next place after `from` where a line may end: after a hyphen, or past the blanks after
+  // the next word.
   const auto next_word_end = [&text](qsizetype from) {
     qsizetype i = from;
-    while (i < text.size() && !text[i].isSpace()) ++i;
+    while (i < text.size() && !text[i].isSpace() && text[i] != u'-') ++i;
+    if (i < text.size() && text[i] == u'-') return i + 1;
     while (i < text.size() && text[i].isSpace()) ++i;
     return i;
   };
