@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tamsek {
+
+// A regular file open for reading from its start. Opening refuses anything else (a folder, a
+// device, a pipe) before it could wait or read without end: a pipe without a writer blocks an
+// ordinary open, and a device such as /dev/zero never ends.
+class RegularFileReader {
+ public:
+  // The reasons for a name that is no regular file, in the form of the system's own texts.
+  static constexpr std::string_view kIsADirectory = "Is a directory";
+  static constexpr std::string_view kNotARegularFile = "Not a regular file";
+
+  // The open file; none, with the system's reason (or one of the two above) in `reason`, when
+  // the path cannot be opened or names no regular file. The path is UTF-8 on Windows.
+  static std::unique_ptr<RegularFileReader> Open(const std::string& path, std::string& reason);
+
+  RegularFileReader(const RegularFileReader&) = delete;
+  RegularFileReader& operator=(const RegularFileReader&) = delete;
+  ~RegularFileReader();
+
+  // Reads up to `size` bytes: the number read, 0 at the end of the file, or none with the
+  // system's reason in `reason`.
+  std::optional<size_t> Read(char* buffer, size_t size, std::string& reason);
+
+ private:
+  explicit RegularFileReader(int descriptor) : descriptor_(descriptor) {}
+
+  int descriptor_;
+};
+
+}  // namespace tamsek
