@@ -17,6 +17,9 @@ class RegularFileReader {
   static constexpr std::string_view kIsADirectory = "Is a directory";
   static constexpr std::string_view kNotARegularFile = "Not a regular file";
 
+  // What a name stands for, as far as reading it goes.
+  enum class Kind { kRegular, kDirectory, kOther };
+
   // The open file; none, with the system's reason (or one of the two above) in `reason`, when
   // the path cannot be opened or names no regular file. The path is UTF-8 on Windows.
   static std::unique_ptr<RegularFileReader> Open(const std::string& path, std::string& reason);
@@ -31,6 +34,12 @@ class RegularFileReader {
 
  private:
   explicit RegularFileReader(int descriptor) : descriptor_(descriptor) {}
+
+  // The system's part, one source file per system. Each answers 0, or the C library's error
+  // number of its failure.
+  static int KindOfPath(const std::string& path, Kind& kind);
+  static int OpenForReading(const std::string& path, int& descriptor);
+  static int KindOfOpenFile(int descriptor, Kind& kind);
 
   int descriptor_;
 };

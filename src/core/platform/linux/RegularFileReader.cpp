@@ -10,45 +10,30 @@
 namespace tamsek {
 namespace {
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-// The reason a file of this kind is refused, or none for a regular file.
-std::optional<std::string_view> Refusal(const struct stat& status) {
-  if (S_ISREG(status.st_mode)) return std::nullopt;
-  return S_ISDIR(status.st_mode) ? RegularFileReader::kIsADirectory
-                                 : RegularFileReader::kNotARegularFile;
+int KindOf(const struct stat& status, RegularFileReader::Kind& kind) {
+  using Kind = RegularFileReader::Kind;
+  kind = S_ISREG(status.st_mode)   ? Kind::kRegular
+         : S_ISDIR(status.st_mode) ? Kind::kDirectory
+                                   : Kind::kOther;
+  return 0;
 }
 
 }  // namespace
 
-std::unique_ptr<RegularFileReader> RegularFileReader::Open(const std::string& path,
-                                                           std::string& reason) {
-  // Looked at before opening, so that no device is ever opened; checked again on the open file,
-  // which is what is read. Without O_NONBLOCK the open of a pipe waits for a writer.
+int RegularFileReader::KindOfPath(const std::string& path, Kind& kind) {
   struct stat status {};
-  if (stat(path.c_str(), &status) != 0) {
-    reason = SystemReason(errno);
-    return nullptr;
-  }
-  if (const auto refusal = Refusal(status)) {
-    reason = *refusal;
-    return nullptr;
-  }
-  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) {
-    reason = SystemReason(errno);
-    return nullptr;
-  }
-  std::unique_ptr<RegularFileReader> file(new RegularFileReader(descriptor));
-  if (fstat(descriptor, &status) != 0) {
-    reason = SystemReason(errno);
-    return nullptr;
-  }
-  if (const auto refusal = Refusal(status)) {
-    reason = *refusal;
-    return nullptr;
-  }
-  return file;
+  return stat(path.c_str(), &status) == 0 ? KindOf(status, kind) : errno;
+}
+
+int RegularFileReader::OpenForReading(const std::string& path, int& descriptor) {
+  // Without O_NONBLOCK the open of a pipe would wait for a writer.
+  descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  return descriptor >= 0 ? 0 : errno;
+}
+
+int RegularFileReader::KindOfOpenFile(int descriptor, Kind& kind) {
+  struct stat status {};
+  return fstat(descriptor, &status) == 0 ? KindOf(status, kind) : errno;
 }
 
 RegularFileReader::~RegularFileReader() { close(descriptor_); }
@@ -58,7 +43,7 @@ std::optional<size_t> RegularFileReader::Read(char* buffer, size_t size, std::st
     const ssize_t count = read(descriptor_, buffer, size);
     if (count >= 0) return static_cast<size_t>(count);
     if (errno != EINTR) {
-      reason = SystemReason(errno);
+      reason = std::generic_category().message(errno);
       return std::nullopt;
     }
   }

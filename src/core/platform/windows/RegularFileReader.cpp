@@ -14,46 +14,28 @@
 namespace tamsek {
 namespace {
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
-
-// The reason a file of this kind is refused, or none for a regular file.
-std::optional<std::string_view> Refusal(const struct _stat64& status) {
-  if ((status.st_mode & _S_IFMT) == _S_IFREG) return std::nullopt;
-  return (status.st_mode & _S_IFMT) == _S_IFDIR ? RegularFileReader::kIsADirectory
-                                                : RegularFileReader::kNotARegularFile;
+int KindOf(const struct _stat64& status, RegularFileReader::Kind& kind) {
+  using Kind = RegularFileReader::Kind;
+  const auto type = status.st_mode & _S_IFMT;
+  kind = type == _S_IFREG ? Kind::kRegular : type == _S_IFDIR ? Kind::kDirectory : Kind::kOther;
+  return 0;
 }
 
 }  // namespace
 
-std::unique_ptr<RegularFileReader> RegularFileReader::Open(const std::string& path,
-                                                           std::string& reason) {
-  // Looked at before opening, so that no device or pipe is ever opened; checked again on the
-  // open file, which is what is read.
-  const std::wstring wide = Utf8ToUtf16<wchar_t>(path);
+int RegularFileReader::KindOfPath(const std::string& path, Kind& kind) {
   struct _stat64 status {};
-  if (_wstat64(wide.c_str(), &status) != 0) {
-    reason = SystemReason(errno);
-    return nullptr;
-  }
-  if (const auto refusal = Refusal(status)) {
-    reason = *refusal;
-    return nullptr;
-  }
-  const int descriptor = _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (descriptor < 0) {
-    reason = SystemReason(errno);
-    return nullptr;
-  }
-  std::unique_ptr<RegularFileReader> file(new RegularFileReader(descriptor));
-  if (_fstat64(descriptor, &status) != 0) {
-    reason = SystemReason(errno);
-    return nullptr;
-  }
-  if (const auto refusal = Refusal(status)) {
-    reason = *refusal;
-    return nullptr;
-  }
-  return file;
+  return _wstat64(Utf8ToUtf16<wchar_t>(path).c_str(), &status) == 0 ? KindOf(status, kind) : errno;
+}
+
+int RegularFileReader::OpenForReading(const std::string& path, int& descriptor) {
+  descriptor = _wopen(Utf8ToUtf16<wchar_t>(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  return descriptor >= 0 ? 0 : errno;
+}
+
+int RegularFileReader::KindOfOpenFile(int descriptor, Kind& kind) {
+  struct _stat64 status {};
+  return _fstat64(descriptor, &status) == 0 ? KindOf(status, kind) : errno;
 }
 
 RegularFileReader::~RegularFileReader() { _close(descriptor_); }
@@ -62,7 +44,7 @@ std::optional<size_t> RegularFileReader::Read(char* buffer, size_t size, std::st
   const int count =
       _read(descriptor_, buffer, static_cast<unsigned>(std::min<size_t>(size, INT_MAX)));
   if (count >= 0) return static_cast<size_t>(count);
-  reason = SystemReason(errno);
+  reason = std::generic_category().message(errno);
   return std::nullopt;
 }
 
