@@ -84,7 +84,7 @@ std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
 // --- DirectoryNode -------------------------------------------------------------------------
 
 // The layout described at the class: every byte more is paid once per directory.
-static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 96);
+static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 112);
 
 DirectoryNode::DirectoryNode(std::string name, uintptr_t link)
     : name_(std::move(name)), link_(link) {}

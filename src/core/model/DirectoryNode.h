@@ -20,13 +20,13 @@ struct ChildBlock;
 
 // One directory of a scanned tree.
 //
-// Memory layout (x86-64): a node is 96 bytes, carved with its siblings from its tree's arena
+// Memory layout (x86-64): a node is 112 bytes, carved with its siblings from its tree's arena
 // (no per-node heap block): name_ (32, std::string: names up to 15 bytes are stored inline),
 // link_ (8: the parent, or for the root its Tree), files_ and children_ (8 each: pointers
 // to immutable blocks), extras_ (8: subscribers and issues, made on first use, rare), the two
 // totals (16), state_ (4), gate_ (4: the removed mark and the number of additions passing
-// through the node) and next_in_tree_ (8: the tree's list of its nodes, walked once to free
-// them).
+// through the node), next_in_tree_ (8: the tree's list of its nodes, walked once to free
+// them) and identity_ (16: what the directory was on disk, which a delete checks).
 // A directory's files are one FileBlock from the arena (20 bytes per file plus its name).
 // Children are one array of node pointers. The listing worker publishes each block once, when its
 // listing is done. Removing a file marks its entry (so deleting files one by one from a huge
@@ -43,7 +43,8 @@ class DirectoryNode {
   using UpdatedHandler = std::function<void(DirectoryNode&)>;
   using SubscriptionId = uint64_t;
 
-  // The on-disk identity of a directory, for the symbolic-link cycle guard.
+  // The on-disk identity of a directory (device and inode on Linux), for the symbolic-link cycle
+  // guard and for a delete to tell that a path still leads to the directory the scan listed.
   struct Identity {
     int64_t volume = 0;
     uint64_t id = 0;
@@ -86,6 +87,12 @@ class DirectoryNode {
   std::shared_ptr<const DirectoryNode> Handle() const;
 
   const std::string& Name() const { return name_; }
+  // What the scan saw this directory as; none when it could not tell. Set once, before the node
+  // is published (by the scan, while it is not yet reachable from its tree or its session).
+  std::optional<Identity> ScannedIdentity() const {
+    return identity_.id != 0 ? std::optional(identity_) : std::nullopt;
+  }
+  void SetScannedIdentity(Identity identity) { identity_ = identity; }
   DirectoryNode* Parent() const {
     return (link_ & kRootTag) != 0 ? nullptr : reinterpret_cast<DirectoryNode*>(link_);
   }
@@ -151,6 +158,7 @@ class DirectoryNode {
   // that no longer change.
   std::atomic<uint32_t> gate_{0};
   DirectoryNode* next_in_tree_ = nullptr;
+  Identity identity_;  // id 0: none recorded
 };
 
 }  // namespace tamsek

@@ -114,6 +114,9 @@ class IFileSystem {
   virtual std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string&) const {
     return std::nullopt;
   }
+  // Whether the entries it lists are the disk's own, which a delete may act on; false for a
+  // synthetic tree whose paths only happen to name real ones.
+  virtual bool IsOnDisk() const { return true; }
 };
 
 }  // namespace tamsek

@@ -106,6 +106,7 @@ class PlanFileSystem final : public IFileSystem {
   // As ListSubdirectory, without the node's path being built at all.
   DirectoryListing ListSubdirectoryNode(const DirectoryNode& node,
                                         const ExpectedDirectory& expected) const override;
+  bool IsOnDisk() const override { return false; }
 
   // Every '/' and '\' becomes `separator`.
   static std::string NormalizeSeparators(std::string_view path, char separator = kPathSeparator);

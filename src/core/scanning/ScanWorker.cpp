@@ -123,6 +123,7 @@ void ScanWorker::Process(const WorkItem& item) {
     }
     if (child == nullptr) {
       child = node.CreateChild(tree, dir.Name);
+      if (dir.Identity) child->SetScannedIdentity(*dir.Identity);
       children.push_back(child);
       if (!listing.NamesUnique()) made_here.emplace(child->Name(), child);
     }
