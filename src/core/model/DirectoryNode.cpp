@@ -106,7 +106,11 @@ DirectoryNode::Tree& DirectoryNode::OwningTree() const {
 NodeStore& DirectoryNode::Store() const { return OwningTree().store; }
 
 DirectoryNode* DirectoryNode::CreateChild(std::string name) {
-  return OwningTree().CreateNode(std::move(name), this);
+  return CreateChild(OwningTree(), std::move(name));
+}
+
+DirectoryNode* DirectoryNode::CreateChild(Tree& tree, std::string name) {
+  return tree.CreateNode(std::move(name), this);
 }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::Handle() {
@@ -175,8 +179,12 @@ DirectoryNode* DirectoryNode::AddSubdirectory(DirectoryNode* child) {
 }
 
 void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) {
+  if (!children.empty()) AddSubdirectories(OwningTree(), children);
+}
+
+void DirectoryNode::AddSubdirectories(Tree& tree, std::span<DirectoryNode* const> children) {
   if (children.empty()) return;
-  NodeStore& store = Store();
+  NodeStore& store = tree.store;
   const ChildBlock* current = children_.load(std::memory_order_acquire);
   while (true) {
     std::span<DirectoryNode* const> existing;
@@ -207,7 +215,11 @@ void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) 
 }
 
 FileBlockWriter DirectoryNode::NewFileWriter(size_t files, size_t name_bytes) const {
-  return FileBlockWriter(Store(), files, name_bytes);
+  return NewFileWriter(OwningTree(), files, name_bytes);
+}
+
+FileBlockWriter DirectoryNode::NewFileWriter(Tree& tree, size_t files, size_t name_bytes) const {
+  return FileBlockWriter(tree.store, files, name_bytes);
 }
 
 void DirectoryNode::AddFiles(FileBlockBuilder&& files) {

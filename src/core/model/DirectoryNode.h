@@ -57,20 +57,30 @@ class DirectoryNode {
   DirectoryNode(const DirectoryNode&) = delete;
   DirectoryNode& operator=(const DirectoryNode&) = delete;
 
+  // The tree that owns every node and block (opaque outside the node's own code).
+  struct Tree;
+  // This node's tree, found through every ancestor: a writer that adds to many nodes of one
+  // tree finds it once and hands it to the overloads below, which spares each addition a walk
+  // that costs the node's depth.
+  Tree& OwningTree() const;
+
   // A new node of this tree with this node as its parent. It is not entered into the
   // subdirectory map; AddSubdirectory or AddSubdirectories does that.
   DirectoryNode* CreateChild(std::string name);
+  DirectoryNode* CreateChild(Tree& tree, std::string name);
 
   // Enters `child` (a node made by CreateChild of this node) unless a node of that name is in
   // the map; returns the node the map holds under the name afterwards.
   DirectoryNode* AddSubdirectory(DirectoryNode* child);
   // Enters all of `children` in one publication; names already present keep their node.
   void AddSubdirectories(std::span<DirectoryNode* const> children);
+  void AddSubdirectories(Tree& tree, std::span<DirectoryNode* const> children);
   // Appends the built or written files in one publication. The caller keeps names unique.
   void AddFiles(FileBlockBuilder&& files);
   void AddFiles(FileBlockWriter&& files);
   // A writer for `files` files of `name_bytes` name bytes in this node's tree, for AddFiles.
   FileBlockWriter NewFileWriter(size_t files, size_t name_bytes) const;
+  FileBlockWriter NewFileWriter(Tree& tree, size_t files, size_t name_bytes) const;
 
   // A handle that keeps the whole tree alive.
   std::shared_ptr<DirectoryNode> Handle();
@@ -122,7 +132,6 @@ class DirectoryNode {
   bool IsDetached() const { return (gate_.load(std::memory_order_seq_cst) & kDetached) != 0; }
 
  private:
-  struct Tree;
   struct Extras;
   static constexpr uintptr_t kRootTag = 1;
   static constexpr uint32_t kDetached = 0x8000'0000u;
@@ -130,7 +139,6 @@ class DirectoryNode {
   DirectoryNode(std::string name, uintptr_t link);
   ~DirectoryNode();
 
-  Tree& OwningTree() const;
   NodeStore& Store() const;
   Extras& EnsureExtras();
   void RaiseUpdated();

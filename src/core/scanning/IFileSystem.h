@@ -103,6 +103,13 @@ class IFileSystem {
                                             const ExpectedDirectory& /*expected*/) const {
     return List(path);
   }
+  // ListSubdirectory of the node's full path. The scan lists through this: a file system that
+  // finds a directory by its identity alone overrides it and spares the path, whose building
+  // costs the node's depth.
+  virtual DirectoryListing ListSubdirectoryNode(const DirectoryNode& node,
+                                                const ExpectedDirectory& expected) const {
+    return ListSubdirectory(node.FullPath(), expected);
+  }
   // The identity of a directory given by path (the scan root), where the file system knows one.
   virtual std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string&) const {
     return std::nullopt;
