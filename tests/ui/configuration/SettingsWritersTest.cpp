@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdlib>
@@ -16,35 +17,36 @@
 #include <vector>
 
 #include "Configuration/UserConfig.h"
+#include "Configuration/UserConfigJson.h"
 
 extern char** environ;
 
 namespace tamsek {
-
-void PrintTo(const UserConfig& config, std::ostream* out);
-
 namespace {
 
 constexpr char kWriterVariable[] = "TAMSEK_TEST_SETTINGS_WRITER";
-constexpr int kSavesPerWriter = 1000;
+constexpr int kSavesPerWriter = 5000;
 
-// What each writer saves: records of different lengths, so that one torn over the other shows.
+// What each writer saves: long records of different lengths, so that writes take long enough to
+// overlap, and one torn over the other shows.
 UserConfig WriterRecord(int writer) {
   if (writer == 0) {
     return {.TreePaneWidth = 123.25,
-            .ThemeName = QString(200, u'a'),
+            .ThemeName = QString(8'000, u'a'),
             .ListSortColumn = QStringLiteral("Size")};
   }
-  return {.ListPaneVisible = true, .ThemeName = QStringLiteral("b")};
+  return {.ListPaneVisible = true, .ThemeName = QString(3'000, u'b')};
 }
 
-// Writer mode: "<writer>:<path>" in the variable. The saves start once standard input reaches its
-// end, which the reader makes happen for both writers at once.
+// Writer mode: "<writer>:<path>" in the variable. A writer says on standard output that it is
+// ready, and saves once standard input reaches its end, which the reader makes happen when both
+// are ready: so their saves overlap however long each took to start.
 [[maybe_unused]] const bool kRanAsWriter = [] {
   const char* request = std::getenv(kWriterVariable);
   if (request == nullptr) return false;
-  char ignored = 0;
-  while (read(STDIN_FILENO, &ignored, 1) > 0) {
+  char gate = 'r';
+  if (write(STDOUT_FILENO, &gate, 1) != 1) _exit(1);
+  while (read(STDIN_FILENO, &gate, 1) > 0) {
   }
   const QString text = QString::fromLocal8Bit(request);
   const UserConfig record = WriterRecord(text.section(u':', 0, 0).toInt());
@@ -53,8 +55,8 @@ UserConfig WriterRecord(int writer) {
   _exit(0);
 }();
 
-// Starts this program as a writer whose standard input is `gate`; -1 when it cannot.
-pid_t StartWriter(int writer, const QString& path, int gate) {
+// Starts this program as a writer that reads `gate` and writes `ready`; -1 when it cannot.
+pid_t StartWriter(int writer, const QString& path, int gate, int ready) {
   const std::string request =
       std::string(kWriterVariable) + '=' + std::to_string(writer) + ':' + path.toStdString();
   std::vector<char*> environment;
@@ -66,40 +68,58 @@ pid_t StartWriter(int writer, const QString& path, int gate) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, gate, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, ready, STDOUT_FILENO);
   pid_t child = -1;
   const int failed = posix_spawn(&child, program, &actions, nullptr, arguments, environment.data());
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? child : -1;
 }
 
+// A folder in memory where the system has one: forcing thousands of saves to a disk that others
+// keep busy would take most of the test's time, and what is tested here is the replacing.
+QString FolderTemplate() {
+  const QFileInfo memory(QStringLiteral("/dev/shm"));
+  const QString base = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+  return base + QStringLiteral("/tamsek-settings-writers-XXXXXX");
+}
+
 TEST(SettingsWritersTest, TwoWritingInstancesNeverTearTheFile) {
-  QTemporaryDir folder;
+  QTemporaryDir folder(FolderTemplate());
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath(QStringLiteral("settings.json"));
   WriterRecord(0).Save(path);
 
   std::array<int, 2> gate{};
+  std::array<int, 2> ready{};
   ASSERT_EQ(pipe2(gate.data(), O_CLOEXEC), 0);
+  ASSERT_EQ(pipe2(ready.data(), O_CLOEXEC), 0);
   std::vector<pid_t> writers;
   for (int writer = 0; writer < 2; ++writer) {
-    const pid_t child = StartWriter(writer, path, gate[0]);
+    const pid_t child = StartWriter(writer, path, gate[0], ready[1]);
     EXPECT_GT(child, 0);
     if (child > 0) writers.push_back(child);
   }
   close(gate[0]);
+  close(ready[1]);  // a writer that ends early ends the wait below too
+  char ignored = 0;
+  for (size_t waiting = writers.size(); waiting > 0 && read(ready[0], &ignored, 1) == 1;) --waiting;
+  close(ready[0]);
   close(gate[1]);  // both writers start now
 
+  // Each snapshot is compared byte for byte with the two files the writers make: stricter than
+  // loading it, and quick, so that the reader sees as many states of the file as it can.
+  const std::array<std::string, 2> saved = {*UserConfigJson::Serialize(WriterRecord(0)),
+                                            *UserConfigJson::Serialize(WriterRecord(1))};
   int snapshots = 0;
   int torn = 0;
   std::string example;
   std::vector<int> statuses;
   while (!writers.empty()) {
-    const UserConfig seen = UserConfig::Load(path);
+    QFile file(path);
+    const std::string seen =
+        file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(unreadable)";
     ++snapshots;
-    if (seen != WriterRecord(0) && seen != WriterRecord(1) && torn++ == 0) {
-      QFile file(path);
-      if (file.open(QIODevice::ReadOnly)) example = file.readAll().toStdString();
-    }
+    if (seen != saved[0] && seen != saved[1] && torn++ == 0) example = seen.substr(0, 300);
     std::erase_if(writers, [&statuses](pid_t writer) {
       int status = 0;
       const pid_t ended = waitpid(writer, &status, WNOHANG);
