@@ -1,31 +1,14 @@
 #include "Configuration/UserConfig.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "Configuration/AppPaths.h"
 #include "Configuration/UserConfigJson.h"
-#include "platform/FileSync.h"
+#include "Storage/SmallFile.h"
 
 namespace tamsek {
-namespace {
-
-bool WriteWhole(const QString& path, const std::string& text) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const auto size = static_cast<qint64>(text.size());
-  if (file.write(text.data(), size) != size || !file.flush()) return false;
-  // On disk before the move, so a crash cannot leave an empty settings file behind the rename.
-  if (!SyncFileToDisk(file.handle())) return false;
-  file.close();
-  return file.error() == QFileDevice::NoError;
-}
-
-}  // namespace
 
 const UserConfig& UserConfig::Default() {
   static const UserConfig defaults;
@@ -38,12 +21,11 @@ UserConfig UserConfig::Load(const QString& path) {
   try {
     // Only a regular file is read: opening a fifo or a device would freeze start-up.
     if (path.isEmpty() || !QFileInfo(path).isFile()) return Default();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Default();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return Default();
+    QString ignored;
+    const std::optional<QByteArray> bytes = SmallFile::Read(path, kMaxFileBytes, &ignored);
+    if (!bytes) return Default();
     const std::optional<UserConfig> parsed = UserConfigJson::Parse(
-        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+        std::string_view(bytes->constData(), static_cast<size_t>(bytes->size())));
     return parsed ? parsed->Sanitized() : Default();
   } catch (...) {
     return Default();
@@ -55,12 +37,10 @@ void UserConfig::Save(const QString& path) const {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath())) return;
     const std::optional<std::string> text = UserConfigJson::Serialize(*this);
     if (!text) return;
-    const QString temporary = path + QStringLiteral(".tmp");
-    if (!WriteWhole(temporary, *text)) return;
-    std::error_code ignored;
-    // Replaces the old file, which QFile::rename would refuse to do.
-    std::filesystem::rename(QFile(temporary).filesystemFileName(), QFile(path).filesystemFileName(),
-                            ignored);
+    // Through a link to the file it names, so settings kept elsewhere stay linked. Each save
+    // goes through a file of its own, so two running instances never tear each other's.
+    QString ignored;
+    SmallFile::Replace(SmallFile::FollowLinks(path), *text, &ignored);
   } catch (...) {
   }
 }

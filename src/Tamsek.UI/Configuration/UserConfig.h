@@ -14,6 +14,8 @@ namespace tamsek {
 struct UserConfig {
   static constexpr double kDefaultTreePaneWidth = 240;
   static constexpr double kDefaultListPaneWidth = 320;
+  // Far above any real settings file; a bigger one is taken as broken without being read.
+  static constexpr qint64 kMaxFileBytes = qint64{1} << 20;
 
   bool TreePaneVisible = false;
   bool MiddlePaneVisible = true;
@@ -33,11 +35,12 @@ struct UserConfig {
   // "settings.json" in the per-user configuration folder; empty when there is none.
   static QString DefaultConfigPath();
 
-  // The record in the file at `path`; the defaults when the file is missing, unreadable or not a
-  // settings document. Never fails.
+  // The record in the file at `path`; the defaults when the file is missing, unreadable, bigger
+  // than kMaxFileBytes or not a settings document. Never fails.
   static UserConfig Load(const QString& path);
-  // Writes the record to `path` + ".tmp", then moves that over `path`. A failure is ignored and
-  // leaves the old file in place. Never fails.
+  // Writes the record to a new temporary file beside `path`, then moves that over `path` (over
+  // the file it names when `path` is a link). A failure is ignored and leaves the old file in
+  // place. Never fails.
   void Save(const QString& path) const;
 
   // A copy whose widths are finite and positive (else the defaults) and whose worker count

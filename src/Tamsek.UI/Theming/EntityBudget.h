@@ -17,9 +17,11 @@ class EntityBudget final {
   static constexpr QStringView kExceededMessage =
       u"The theme file's entity references expand to more than 10,000,000 characters.";
 
-  // Whether the entity references in `text` would expand to more characters than the budget
-  // (counted before the document is read, so that nothing is expanded when they would). A
-  // reference inside a comment or CDATA section is not counted.
+  // Whether the entity references in `text` would make the reader take in more characters than
+  // the budget (counted before the document is read, so that nothing is expanded when they
+  // would). The references counted are those the XML reader itself finds, so a reference that
+  // only looks like one (inside a comment, a CDATA section or a processing instruction) is not
+  // counted, and no spelling hides a real one.
   static bool IsExceeded(const QString& text);
 };
 

@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
 
+#include "Storage/SmallFile.h"
 #include "Text/OrdinalIgnoreCase.h"
 #include "Theming/EntityBudget.h"
 #include "Theming/ThemeDictionaryParser.h"
@@ -30,40 +30,14 @@ constexpr QStringView kResourceMissing = u"Embedded theme resource '%1' is missi
 constexpr QStringView kCouldNotRead = u"Couldn't read '%1': %2";
 constexpr QStringView kNotValidTheme = u"Not a valid Tamsek theme: %1";
 constexpr QStringView kCouldNotCopy = u"Couldn't copy the theme into '%1': %2";
-constexpr QStringView kNotRegularFile = u"Not a regular file.";
+constexpr QStringView kNoName =
+    u"'%1' has no name before its extension, and a theme is named after its file.";
 
 constexpr QStringView kThemeExtension = u".axaml";
 constexpr QStringView kResourceRoot = u":/";
 
 void EnsureThemeResources() {
   [[maybe_unused]] static const bool registered = (RegisterThemeResources(), true);
-}
-
-// A file's bytes, or nullopt with the reason. FIFOs, sockets and devices are refused rather than
-// opened: opening one could block the UI thread for good.
-std::optional<QByteArray> ReadFileBytes(const QString& path, QString* error) {
-  const QFileInfo info(path);
-  if (info.exists() && !info.isFile() && !info.isDir()) {
-    *error = kNotRegularFile.toString();
-    return std::nullopt;
-  }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = file.errorString();
-    return std::nullopt;
-  }
-  QByteArray bytes;
-  try {
-    bytes = file.readAll();
-  } catch (const std::bad_alloc&) {
-    *error = ThemeXml::kOutOfMemory.toString();
-    return std::nullopt;
-  }
-  if (file.error() != QFileDevice::NoError) {
-    *error = file.errorString();
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 // The trimmed text of the root's first String child keyed DisplayName, when the whole text is
@@ -97,6 +71,9 @@ QFileInfoList UserThemeFiles(const QString& directory) {
       FileNamesAreCaseSensitive() ? QDir::CaseSensitive : QDir::NoFilter;
   QFileInfoList files = dir.entryInfoList({QStringLiteral("*.axaml")},
                                           QDir::Files | QDir::Hidden | name_case, QDir::NoSort);
+  // No theme is this big: such a file is left out rather than read at every listing.
+  files.removeIf(
+      [](const QFileInfo& file) { return file.size() > ThemeManager::kMaxThemeFileBytes; });
   std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
     const int order = CompareOrdinalIgnoreCase(a.absoluteFilePath(), b.absoluteFilePath());
     return order != 0 ? order < 0 : a.absoluteFilePath() < b.absoluteFilePath();
@@ -158,7 +135,8 @@ std::optional<QString> ThemeManager::ReadThemeTextOrThrow(const ThemeInfo& theme
     }
     return ThemeXml::DecodeText(resource.readAll());
   }
-  const std::optional<QByteArray> bytes = ReadFileBytes(theme.FilePath.value_or(QString()), error);
+  const std::optional<QByteArray> bytes =
+      SmallFile::Read(theme.FilePath.value_or(QString()), kMaxThemeFileBytes, error);
   if (!bytes) return std::nullopt;
   return ThemeXml::DecodeText(*bytes);
 }
@@ -275,9 +253,15 @@ void ThemeManager::ApplyVariant(const ThemeDictionary& dictionary) {
 bool ThemeManager::TryImportTheme(const QString& source_path, QString* name, QString* error) {
   *name = QString();
   *error = QString();
+  const QString theme_name = QFileInfo(source_path).completeBaseName();
+  if (theme_name.isEmpty()) {
+    *error = kNoName.toString().arg(source_path);
+    return false;
+  }
   QString failure;
   // The bytes validated are the bytes written: the source is read once.
-  const std::optional<QByteArray> bytes = ReadFileBytes(source_path, &failure);
+  const std::optional<QByteArray> bytes =
+      SmallFile::Read(source_path, kMaxThemeFileBytes, &failure);
   if (!bytes) {
     *error = kCouldNotRead.toString().arg(source_path, failure);
     return false;
@@ -293,14 +277,13 @@ bool ThemeManager::TryImportTheme(const QString& source_path, QString* name, QSt
     *error = kNotValidTheme.toString().arg(failure);
     return false;
   }
-  const QString theme_name = QFileInfo(source_path).completeBaseName();
   QDir().mkpath(user_themes_directory_);
-  // Written to a temporary file beside the target and renamed over it, so a failed copy leaves
-  // the folder as it was; this also holds when the source is the target itself.
-  QSaveFile target(QDir(user_themes_directory_).filePath(theme_name + kThemeExtension.toString()));
-  if (!target.open(QIODevice::WriteOnly) || target.write(*bytes) != bytes->size() ||
-      !target.commit()) {
-    *error = kCouldNotCopy.toString().arg(user_themes_directory_, target.errorString());
+  // Replaced in one step, so a failed copy leaves the folder as it was (also when the source is
+  // the target itself), and a link of that name is replaced, never written through.
+  const QString target =
+      QDir(user_themes_directory_).filePath(theme_name + kThemeExtension.toString());
+  if (!SmallFile::Replace(target, *bytes, &failure)) {
+    *error = kCouldNotCopy.toString().arg(user_themes_directory_, failure);
     return false;
   }
   *name = theme_name;

@@ -23,6 +23,9 @@ class ThemeManager {
   ThemeManager(const ThemeManager&) = delete;
   ThemeManager& operator=(const ThemeManager&) = delete;
 
+  // Far above any real theme file; a bigger one is neither listed nor imported, nor read.
+  static constexpr qint64 kMaxThemeFileBytes = qint64{1} << 20;
+
   // The resources a density preset scales, in the order they are scaled.
   static const QStringList& DensityKeys();
 
@@ -30,8 +33,8 @@ class ThemeManager {
   // regard to case.
   static QStringList BundledThemeResourceNames();
 
-  // A theme's file as text. nullopt with *error set when it cannot be read or does not fit in
-  // memory.
+  // A theme's file as text. nullopt with *error set when it cannot be read, is bigger than
+  // kMaxThemeFileBytes or does not fit in memory.
   static std::optional<QString> ReadThemeText(const ThemeInfo& theme, QString* error);
 
   const QString& UserThemesDirectory() const { return user_themes_directory_; }

@@ -5,14 +5,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Configuration/UserConfigJson.h"
 #include "support/AsNobody.h"
+#include "support/ui/SizedFile.h"
 
 namespace tamsek {
 
@@ -90,26 +94,107 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndCreatesNothing) {
   EXPECT_THAT(Entries(), IsEmpty());
 }
 
-TEST_F(SettingsFileTest, SaveReplacesTheOldFileAndAStaleTemporaryFile) {
+TEST_F(SettingsFileTest, SaveReplacesTheOldFileAndLeavesNothingElse) {
   const QString path = PathOf(QStringLiteral("settings.json"));
-  Write(path, "old");
-  Write(path + QStringLiteral(".tmp"), "left over from a failed save, and longer than the file");
+  Write(path, "old, and longer than the record that replaces it");
   const UserConfig changed{.ListPaneVisible = true, .ThemeName = QStringLiteral("Light")};
   changed.Save(path);
   EXPECT_EQ(UserConfig::Load(path), changed);
   EXPECT_EQ(Entries(), QStringList{QStringLiteral("settings.json")});
 }
 
-TEST_F(SettingsFileTest, FailedSavesLeaveTheOldFile) {
+TEST_F(SettingsFileTest, FailedSavesLeaveTheOldFileAndNoTemporaryFile) {
   const QString path = PathOf(QStringLiteral("settings.json"));
   Write(path, "old");
   // A width that JSON cannot hold is not written as something else.
   UserConfig{.TreePaneWidth = std::numeric_limits<double>::quiet_NaN()}.Save(path);
   EXPECT_EQ(Read(path), "old");
-  // A folder in the way of the temporary file.
-  ASSERT_TRUE(QDir().mkdir(path + QStringLiteral(".tmp")));
-  UserConfig{.ListPaneVisible = true}.Save(path);
-  EXPECT_EQ(Read(path), "old");
+  // A folder in place of the file: the rename over it fails, and the written copy goes.
+  const QString blocked = PathOf(QStringLiteral("blocked/settings.json"));
+  ASSERT_TRUE(QDir().mkpath(blocked));
+  UserConfig{.ListPaneVisible = true}.Save(blocked);
+  EXPECT_EQ(Entries(PathOf(QStringLiteral("blocked"))),
+            QStringList{QStringLiteral("settings.json")});
+}
+
+TEST_F(SettingsFileTest, AFileOverTheSizeCapIsBrokenAndNotRead) {
+  struct Case {
+    const char* label;
+    qint64 size;
+    testing::Fill fill;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"at the cap", UserConfig::kMaxFileBytes, testing::Fill::kSpaces, true},
+      {"one byte over", UserConfig::kMaxFileBytes + 1, testing::Fill::kSpaces, false},
+      {"3 GiB", qint64{3} << 30, testing::Fill::kHole, false},
+  };
+  const QString path = PathOf(QStringLiteral("settings.json"));
+  for (const Case& c : cases) {
+    testing::WriteSizedFile(path, R"({"TreePaneVisible": true})", c.size, c.fill);
+    EXPECT_EQ(UserConfig::Load(path),
+              c.loads ? UserConfig{.TreePaneVisible = true} : UserConfig::Default())
+        << c.label;
+  }
+}
+
+TEST_F(SettingsFileTest, SavesNeverWriteThroughALinkBesideTheFile) {
+  const QString path = PathOf(QStringLiteral("settings.json"));
+  const QString victim = PathOf(QStringLiteral("victim"));
+  Write(victim, "precious");
+  for (const QString& planted : {QStringLiteral(".tmp"), QStringLiteral(".tmp.tmp")}) {
+    ASSERT_EQ(symlink(QFile::encodeName(victim).constData(),
+                      QFile::encodeName(path + planted).constData()),
+              0);
+  }
+  const UserConfig changed{.ListPaneVisible = true};
+  changed.Save(path);
+  EXPECT_EQ(UserConfig::Load(path), changed);
+  EXPECT_EQ(Read(victim), "precious");
+}
+
+// Settings kept elsewhere (say with the user's dotfiles) and linked into place stay so: the save
+// goes to the linked file, and the link stays.
+TEST_F(SettingsFileTest, ASettingsFileThatIsALinkStaysALinkAndItsTargetIsSaved) {
+  struct Case {
+    const char* label;
+    std::vector<const char*> links;  // each names the next; the first is the settings file
+    const char* target;              // relative to the temporary folder
+  };
+  const Case cases[] = {
+      {"absolute", {}, "dotfiles/settings.json"},
+      {"relative", {"../dotfiles/settings.json"}, "dotfiles/settings.json"},
+      {"chain", {"second", "../dotfiles/settings.json"}, "dotfiles/settings.json"},
+      {"to a file not there yet", {}, "dotfiles/new.json"},
+  };
+  const UserConfig changed{.ListPaneVisible = true, .ThemeName = QStringLiteral("Light")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("config")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("dotfiles")));
+    const QString target = folder.filePath(QString::fromUtf8(c.target));
+    if (QString::fromUtf8(c.target).endsWith(u"settings.json")) Write(target, "{}");
+    std::vector<QByteArray> chain = {QFile::encodeName(target)};
+    if (!c.links.empty()) {
+      chain.clear();
+      for (const char* link : c.links) chain.emplace_back(link);
+    }
+    const QString path = folder.filePath(QStringLiteral("config/settings.json"));
+    QString link_path = path;
+    for (const QByteArray& next : chain) {
+      ASSERT_EQ(symlink(next.constData(), QFile::encodeName(link_path).constData()), 0);
+      link_path = folder.filePath(QStringLiteral("config/") + QString::fromUtf8(next));
+    }
+
+    changed.Save(path);
+    EXPECT_TRUE(QFileInfo(path).isSymbolicLink());
+    EXPECT_EQ(UserConfig::Load(target), changed);
+    EXPECT_EQ(UserConfig::Load(path), changed);
+    EXPECT_EQ(Entries(folder.filePath(QStringLiteral("dotfiles"))),
+              QStringList{QFileInfo(target).fileName()});
+  }
 }
 
 TEST_F(SettingsFileTest, SaveIntoAFolderThatCannotBeMadeWritesNothing) {
@@ -132,7 +217,7 @@ TEST_F(SettingsFileTest, RefusalsGiveDefaultsAndKeepTheOldFile) {
   EXPECT_TRUE(testing::RunsTrueUnprivileged([&] {
     if (UserConfig::Load(path) != UserConfig::Default()) return false;
     UserConfig{.ListPaneVisible = true}.Save(path);
-    return !QFile::exists(path + QStringLiteral(".tmp"));
+    return Entries(folder) == QStringList{QStringLiteral("settings.json")};
   }));
   EXPECT_EQ(Read(path), R"({"TreePaneVisible": true})");
 }

@@ -241,11 +241,13 @@ TEST(ThemeDictionaryParser, ExpandsInternalEntitiesButRefusesRecursionAndBlowUp)
 
 // A document that declares an entity of 4,000 characters (`e`, or `f` made of two 2,000-character
 // halves) and uses it `uses` times in a string.
+// `n` is 1,333 references to the empty `z`: it expands to nothing, yet the reader takes in its
+// 3,999 characters at each use.
 QString ManyEntityUses(int uses, QStringView entity = u"e", QStringView extra = {}) {
   return QStringLiteral(
              "<!DOCTYPE ResourceDictionary [<!ENTITY e \"%1\"><!ENTITY h \"%2\">"
-             "<!ENTITY f \"&h;&h;\">]>")
-             .arg(QString(4000, u'a'), QString(2000, u'b')) +
+             "<!ENTITY f \"&h;&h;\"><!ENTITY z \"\"><!ENTITY n \"%3\">]>")
+             .arg(QString(4000, u'a'), QString(2000, u'b'), QStringLiteral("&z;").repeated(1333)) +
          ThemeDocument(QStringLiteral("%1<x:String x:Key=\"A\">%2</x:String>")
                            .arg(extra, QStringLiteral("&%1;").arg(entity).repeated(uses)));
 }
@@ -258,10 +260,20 @@ TEST(EntityBudget, CountsEveryUseOfEveryEntityUpToTenMillionCharacters) {
   const QString in_attribute = QStringLiteral("<SolidColorBrush x:Key=\"B\" Color=\"%1\"/>")
                                    .arg(QStringLiteral("&e;").repeated(2501));
   EXPECT_TRUE(EntityBudget::IsExceeded(ManyEntityUses(0, u"e", in_attribute)));
+  EXPECT_TRUE(EntityBudget::IsExceeded(ManyEntityUses(2501, u"n")));  // nothing comes out
   // References in a comment or CDATA section expand nothing.
   const QString skipped =
       QStringLiteral("<!-- %1 --><![CDATA[%1]]>").arg(QStringLiteral("&e;").repeated(2501));
   EXPECT_FALSE(EntityBudget::IsExceeded(ManyEntityUses(1, u"e", skipped)));
+  // Inside a processing instruction, the openings of comments and CDATA sections are plain text:
+  // the references between two such instructions are expanded and count.
+  for (const char16_t* open : {u"<!--", u"<![CDATA["}) {
+    const QString between =
+        QStringLiteral("<?p %1 ?><x:String x:Key=\"B\">%2</x:String><?p --> ]]> ?>")
+            .arg(QStringView(open), QStringLiteral("&e;").repeated(2501));
+    EXPECT_TRUE(EntityBudget::IsExceeded(ManyEntityUses(0, u"e", between)))
+        << QString::fromUtf16(open).toStdString();
+  }
   EXPECT_FALSE(EntityBudget::IsExceeded(ThemeDocument(u"<x:String x:Key=\"A\">&amp;</x:String>")));
 }
 

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "Theming/ThemeDictionaryParser.h"
+#include "support/ui/SizedFile.h"
 #include "theming/ThemeTestSupport.h"
 
 namespace tamsek {
 namespace {
 
+using testing::Fill;
 using testing::ReadFile;
 using testing::ThemeDocument;
 using testing::WriteFile;
@@ -150,6 +155,100 @@ TEST_F(ThemeManagerTest, ListsAndRefusesAFileWhoseEntitiesExpandTooFarWithoutExp
   EXPECT_EQ(error, QStringLiteral("Couldn't load theme 'blowup': The theme file's entity "
                                   "references expand to more than 10,000,000 characters."));
   EXPECT_EQ(manager_.CurrentThemeName(), QStringLiteral("Dark"));
+}
+
+// A named theme padded to the size, or with a sparse hole up to it (broken XML, still listed if
+// it were read).
+struct SizeCase {
+  const char* name;
+  qint64 size;
+  Fill fill;
+  bool accepted;
+};
+const SizeCase kSizeCases[] = {
+    {"AtCap", ThemeManager::kMaxThemeFileBytes, Fill::kSpaces, true},
+    {"OverCap", ThemeManager::kMaxThemeFileBytes + 1, Fill::kSpaces, false},
+    {"SparseOverCap", ThemeManager::kMaxThemeFileBytes + 1, Fill::kHole, false},
+    {"big", qint64{1} << 30, Fill::kHole, false},
+};
+
+void WriteSizedTheme(const QString& path, const SizeCase& c) {
+  testing::WriteSizedFile(
+      path, ThemeDocument(u"<x:String x:Key=\"DisplayName\">Named</x:String>").toUtf8(), c.size,
+      c.fill);
+}
+
+TEST_F(ThemeManagerTest, LeavesFilesOverTheSizeCapUnreadAndOutOfTheList) {
+  QDir().mkpath(ThemesDir());
+  QStringList listed;
+  for (const SizeCase& c : kSizeCases) {
+    WriteSizedTheme(ThemePath(QString::fromUtf8(c.name) + QStringLiteral(".axaml")), c);
+    if (c.accepted) listed.append(QString::fromUtf8(c.name));
+  }
+  const QList<ThemeInfo> themes = manager_.EnumerateThemes();
+  ASSERT_EQ(themes.size(), 4 + listed.size());
+  EXPECT_EQ(themes[4].Name, listed[0]);
+  EXPECT_EQ(themes[4].DisplayName(), QStringLiteral("Named"));
+  QString error;
+  EXPECT_FALSE(manager_.TryApplyTheme(QStringLiteral("OverCap"), &error));
+  EXPECT_EQ(error, QStringLiteral("Theme 'OverCap' was not found."));
+}
+
+TEST_F(ThemeManagerTest, RefusesToImportAFileOverTheSizeCapBeforeReadingIt) {
+  for (const SizeCase& c : kSizeCases) {
+    const QString source = SourcePath(QString::fromUtf8(c.name) + QStringLiteral(".axaml"));
+    WriteSizedTheme(source, c);
+    QString name;
+    QString error;
+    EXPECT_EQ(manager_.TryImportTheme(source, &name, &error), c.accepted) << c.name;
+    if (!c.accepted) {
+      EXPECT_EQ(
+          error,
+          QStringLiteral("Couldn't read '%1': The file is larger than 1048576 bytes.").arg(source));
+    }
+  }
+  EXPECT_EQ(QDir(ThemesDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("AtCap.axaml")});
+}
+
+TEST_F(ThemeManagerTest, RefusesToImportAFileWithoutANameBeforeItsExtension) {
+  const QString source = SourcePath(QStringLiteral(".axaml"));
+  WriteFile(source, ThemeDocument(u"").toUtf8());
+  QString name;
+  QString error;
+  EXPECT_FALSE(manager_.TryImportTheme(source, &name, &error));
+  EXPECT_EQ(error, QStringLiteral("'%1' has no name before its extension, and a theme is named "
+                                  "after its file.")
+                       .arg(source));
+  EXPECT_TRUE(name.isNull());
+  EXPECT_FALSE(QDir(ThemesDir()).exists());
+}
+
+// A link in the themes folder is replaced by the imported file; what it pointed to stays as it
+// was, and a file it named that was not there is not made.
+TEST_F(ThemeManagerTest, ImportReplacesALinkInTheThemesFolderNotItsTarget) {
+  const QString outside = temp_.filePath(QStringLiteral("outside"));
+  ASSERT_TRUE(QDir().mkpath(outside));
+  ASSERT_TRUE(QDir().mkpath(ThemesDir()));
+  WriteFile(outside + QStringLiteral("/kept.axaml"), "precious");
+  const QByteArray bytes = ThemeDocument(u"<Color x:Key=\"A\">#fff</Color>").toUtf8();
+  for (const QString& target : {QStringLiteral("kept.axaml"), QStringLiteral("absent.axaml")}) {
+    const QString link = ThemePath(QStringLiteral("Linked.axaml"));
+    QFile::remove(link);
+    ASSERT_EQ(symlink(QFile::encodeName(outside + u'/' + target).constData(),
+                      QFile::encodeName(link).constData()),
+              0);
+    const QString source = SourcePath(QStringLiteral("Linked.axaml"));
+    WriteFile(source, bytes);
+    QString name;
+    QString error;
+    ASSERT_TRUE(manager_.TryImportTheme(source, &name, &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(link).isSymbolicLink()) << target.toStdString();
+    EXPECT_EQ(ReadFile(link), bytes);
+  }
+  EXPECT_EQ(ReadFile(outside + QStringLiteral("/kept.axaml")), "precious");
+  EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("kept.axaml")});
 }
 
 TEST_F(ThemeManagerTest, AppliesByNameIgnoringCaseAndKeepsTheThemesOwnName) {
