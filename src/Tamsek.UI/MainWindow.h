@@ -137,6 +137,10 @@ class MainWindow final : public QWidget {
   std::optional<QString> fake_scan_error_;
   std::optional<std::string> initial_folder_;
   bool loaded_ = false;
+  // The tree's model is removing rows or resetting.
+  bool tree_reshaping_ = false;
+  // The directory whose rows the list shows.
+  std::weak_ptr<DirectoryNodeViewModel> shown_list_root_;
 };
 
 }  // namespace tamsek

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
 #include <array>
@@ -125,17 +126,24 @@ void MainWindow::BindPanes() {
 void MainWindow::BindTree() {
   QTreeView& tree = *elements_.tree;
   DirectoryTreeModel& model = view_model_->TreeModel();
+  // Removed rows and a reset move the view's current row by themselves (onto a neighbour): that
+  // is no choice of the user's. These handlers come before the view's own, so the flag is up
+  // when the view moves its current row.
+  auto reshaping = [this] { tree_reshaping_ = true; };
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, reshaping);
+  connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, reshaping);
   tree.setModel(&model);
 
   // The tree's selection writes SelectedNode; SelectedNode selects its row.
   connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this, &model](const QModelIndex& current) {
+            if (tree_reshaping_) return;
             DirectoryNodeViewModel* wrapper = model.WrapperAt(current);
             if (wrapper == nullptr) return;
             auto found = view_model_->FindWrapperByPath(&wrapper->Node(), false);
             if (found) view_model_->SetSelectedNode(std::move(found));
           });
-  Follow(*view_model_, {Names::kSelectedNode}, this, [this, &tree, &model] {
+  auto show_selected_node = [this, &tree, &model] {
     const auto& selected = view_model_->SelectedNode();
     const QModelIndex index = selected ? model.IndexOf(selected.get()) : QModelIndex();
     if (index == tree.selectionModel()->currentIndex()) return;
@@ -144,7 +152,15 @@ void MainWindow::BindTree() {
     } else {
       tree.selectionModel()->clear();
     }
-  });
+  };
+  Follow(*view_model_, {Names::kSelectedNode}, this, show_selected_node);
+  // After the change, the tree shows SelectedNode's row again.
+  auto reshaped = [this, show_selected_node] {
+    tree_reshaping_ = false;
+    show_selected_node();
+  };
+  connect(&model, &QAbstractItemModel::rowsRemoved, this, reshaped);
+  connect(&model, &QAbstractItemModel::modelReset, this, reshaped);
 
   // Expansion both ways: the wrappers' IsExpanded and the view's expanded rows.
   auto show_expansion = [&tree, &model](const QModelIndex& index) {
@@ -178,6 +194,12 @@ void MainWindow::BindList() {
 void MainWindow::ShowListRowsView() {
   QTableView& list = *elements_.list;
   ListRowsSortProxy* view = view_model_->ListRowsView();
+  // A new build of the same directory keeps the place the user scrolled to; a row that stays
+  // selected is then brought into view by its selection.
+  const std::shared_ptr<DirectoryNodeViewModel>& list_root = view_model_->ListRoot();
+  const bool same_directory = list_root && list_root == shown_list_root_.lock();
+  const int scrolled_to = list.verticalScrollBar()->value();
+  shown_list_root_ = list_root;
   list.setModel(view);
   if (view == nullptr) return;
   QHeaderView& header = *list.horizontalHeader();
@@ -192,6 +214,10 @@ void MainWindow::ShowListRowsView() {
       member ? ListRowsModel::ColumnOfSortMember(*member) : std::nullopt;
   header.setSortIndicator(column.value_or(-1),
                           view->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+  if (same_directory) {
+    list.doItemsLayout();  // the scroll range of the new rows
+    list.verticalScrollBar()->setValue(scrolled_to);
+  }
 }
 
 void MainWindow::BindStatusLine() {

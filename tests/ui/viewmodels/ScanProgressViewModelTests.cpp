@@ -113,24 +113,74 @@ TEST_F(ScanProgressViewModelTest, CompletionFillsTheBarWhenBelowTheExpectation) 
   ScanProgressViewModel vm;
   vm.SetExpectedTotalBytes(1000);
   vm.NotifyProgress(Record(400, 1, 0, 1, 0));
-  vm.NotifyCompleted();
+  vm.NotifyCompleted(false);
   EXPECT_EQ(vm.ExpectedTotalBytes(), 400);
   EXPECT_EQ(vm.Progress(), 1.0);
   EXPECT_FALSE(vm.IsScanning());
 
   vm.NotifyProgress(Record(1500, 1, 0, 0, 0));
   vm.SetExpectedTotalBytes(1000);
-  vm.NotifyCompleted();
+  vm.NotifyCompleted(false);
   EXPECT_EQ(vm.ExpectedTotalBytes(), 1000);  // already full: the expectation stays
 }
 
-TEST_F(ScanProgressViewModelTest, StoppedScanKeepsItsScanningTextAfterCompletion) {
+struct CompletionCase {
+  const char* label;
+  ScanProgress last_record;
+  bool stopped;
+  const char16_t* expected;
+};
+void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.label; }
+
+class CompletionTextTest : public testing::EnglishLocaleTest,
+                           public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(CompletionTextTest, CompletionWritesTheFinishedText) {
+  const CompletionCase& c = GetParam();
   ScanProgressViewModel vm;
-  vm.NotifyProgress(Record(2048, 3, 4, 0, 0));  // pending directories after Stop
+  vm.SetDriveFreeBytes(kGiB);
+  vm.SetDriveTotalBytes(2 * kGiB);
+  vm.NotifyProgress(c.last_record);
+  vm.NotifyCompleted(c.stopped);
+  EXPECT_FALSE(vm.IsScanning());
+  EXPECT_EQ(vm.StatusText(), QString::fromUtf16(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompletionTextTest,
+    ::testing::Values(
+        // After Stop the last record still counts the directories left pending.
+        CompletionCase{"Stopped", Record(2048, 3, 4, 0, 1), true,
+                       u"Stopped · 2.0 KB across 3 items · 1 unreadable · 1.0 GB free of 2.0 GB"},
+        CompletionCase{"Complete", Record(2048, 3, 0, 0, 0), false,
+                       u"Done · 2.0 KB across 3 items · 1.0 GB free of 2.0 GB"}),
+    [](const auto& test_case) { return std::string(test_case.param.label); });
+
+TEST_F(ScanProgressViewModelTest, CompletionWithoutARecordStaysIdle) {
+  ScanProgressViewModel vm;
+  vm.NotifyCompleted(false);
+  EXPECT_EQ(vm.StatusText(), QStringLiteral("Idle"));
+}
+
+TEST_F(ScanProgressViewModelTest, TotalsChangedAfterTheScanFollowInTheStatusLine) {
+  ScanProgressViewModel vm;
+  vm.NotifyTotalsChanged(10, 1);  // no scan yet
+  EXPECT_EQ(vm.StatusText(), QStringLiteral("Idle"));
+  EXPECT_EQ(vm.TotalBytes(), 0);
+
+  vm.SetExpectedTotalBytes(4096);
+  vm.NotifyProgress(Record(4096, 5, 3, 1, 2));
+  vm.NotifyTotalsChanged(10, 1);  // while scanning, the next record brings the totals
+  EXPECT_EQ(vm.TotalBytes(), 4096);
+
+  vm.NotifyCompleted(true);
   PropertyRecorder recorder(vm);
-  vm.NotifyCompleted();
-  EXPECT_EQ(recorder.Take(), QStringList{ScanProgressViewModel::Property::kIsScanning});
-  EXPECT_EQ(vm.StatusText(), QStringLiteral("Scanning\u2026 2.0 KB across 3 items"));
+  vm.NotifyTotalsChanged(1024, 2);
+  EXPECT_TRUE(recorder.Take().contains(ScanProgressViewModel::Property::kStatusText));
+  EXPECT_EQ(vm.StatusText(),
+            QStringLiteral("Stopped \u00B7 1.0 KB across 2 items \u00B7 2 unreadable"));
+  EXPECT_EQ(vm.TotalItems(), 2);
+  EXPECT_EQ(vm.Progress(), 1.0);
 }
 
 TEST_F(ScanProgressViewModelTest, NotifyIdleResetsOnceAndKeepsTheDriveFigures) {
