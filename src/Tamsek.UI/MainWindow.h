@@ -139,8 +139,6 @@ class MainWindow final : public QWidget {
   bool loaded_ = false;
   // The tree's model is removing rows or resetting.
   bool tree_reshaping_ = false;
-  // The directory whose rows the list shows.
-  std::weak_ptr<DirectoryNodeViewModel> shown_list_root_;
 };
 
 }  // namespace tamsek

@@ -6,7 +6,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTreeView>
 #include <array>
@@ -194,12 +193,6 @@ void MainWindow::BindList() {
 void MainWindow::ShowListRowsView() {
   QTableView& list = *elements_.list;
   ListRowsSortProxy* view = view_model_->ListRowsView();
-  // A new build of the same directory keeps the place the user scrolled to; a row that stays
-  // selected is then brought into view by its selection.
-  const std::shared_ptr<DirectoryNodeViewModel>& list_root = view_model_->ListRoot();
-  const bool same_directory = list_root && list_root == shown_list_root_.lock();
-  const int scrolled_to = list.verticalScrollBar()->value();
-  shown_list_root_ = list_root;
   list.setModel(view);
   if (view == nullptr) return;
   QHeaderView& header = *list.horizontalHeader();
@@ -214,10 +207,6 @@ void MainWindow::ShowListRowsView() {
       member ? ListRowsModel::ColumnOfSortMember(*member) : std::nullopt;
   header.setSortIndicator(column.value_or(-1),
                           view->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
-  if (same_directory) {
-    list.doItemsLayout();  // the scroll range of the new rows
-    list.verticalScrollBar()->setValue(scrolled_to);
-  }
 }
 
 void MainWindow::BindStatusLine() {

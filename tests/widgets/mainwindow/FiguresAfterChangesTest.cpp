@@ -195,6 +195,22 @@ TEST_F(FiguresAfterChangesTest, DeletingADirectoryRowNeverOffersDeleteOnAnotherO
   EXPECT_EQ(ConfirmCount(), 1);
 }
 
+TEST_F(FiguresAfterChangesTest, ATreeRowRemovedUnderTheSelectionSelectsNoNeighbour) {
+  StartOnFolder();
+  DirectoryNode* small = ViewModel().RootNode()->FindSubdirectory("small");
+  ViewModel().SetSelectionFromTreemap(small);
+  Settle();
+  ASSERT_EQ(elements_.tree->currentIndex().data().toString(), QStringLiteral("small"));
+  const size_t history = ViewModel().History().size();
+  // The tree loses the selected row without the user: the view moves its current row by itself.
+  ViewModel().RootNode()->RemoveSubdirectory(small);
+  ViewModel().TickRefresh(true);
+  Settle();
+  EXPECT_EQ(&ViewModel().SelectedNode()->Node(), small);
+  EXPECT_EQ(ViewModel().History().size(), history);
+  EXPECT_FALSE(elements_.tree->currentIndex().isValid());
+}
+
 TEST_F(FiguresAfterChangesTest, BackAfterDeletingTheSelectedDirectoryPassesOverIt) {
   StartOnFolder();
   ViewModel().SetSelectionFromTreemap(ViewModel().RootNode()->FindSubdirectory("big"));
