@@ -37,6 +37,8 @@ struct StatusCase {
   std::optional<int64_t> drive_free;
   std::optional<int64_t> drive_total;
   const char16_t* expected;
+  // Set: the scan then ends (stopped or not) after the record.
+  std::optional<bool> ended_stopped = std::nullopt;
 };
 void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
 
@@ -49,6 +51,7 @@ TEST_P(StatusTextTest, ReadsAsTheStatusLine) {
   vm.SetDriveFreeBytes(c.drive_free);
   vm.SetDriveTotalBytes(c.drive_total);
   vm.NotifyProgress(c.progress);
+  if (c.ended_stopped) vm.NotifyCompleted(*c.ended_stopped);
   EXPECT_EQ(vm.StatusText(), QString::fromUtf16(c.expected));
 }
 
@@ -67,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"OnlyOneDriveFigureGivesNoFreePart", Record(2048, 2, 0, 0, 0), kGiB,
                    std::nullopt, u"Done · 2.0 KB across 2 items"},
         StatusCase{"IssueCountHasGroupSeparators", Record(1, 1, 0, 0, 1234), std::nullopt,
-                   std::nullopt, u"Done · 1.0 B across 1 items · 1,234 unreadable"}),
+                   std::nullopt, u"Done · 1.0 B across 1 items · 1,234 unreadable"},
+        // After Stop the last record still counts the directories left pending.
+        StatusCase{"Stopped", Record(2048, 3, 4, 0, 1), kGiB, 2 * kGiB,
+                   u"Stopped · 2.0 KB across 3 items · 1 unreadable · 1.0 GB free of 2.0 GB", true},
+        StatusCase{"EndedComplete", Record(2048, 3, 0, 1, 0), kGiB, 2 * kGiB,
+                   u"Done · 2.0 KB across 3 items · 1.0 GB free of 2.0 GB", false}),
     [](const auto& test_case) { return std::string(test_case.param.label); });
 
 class ScanProgressViewModelTest : public testing::EnglishLocaleTest {};
@@ -123,38 +131,6 @@ TEST_F(ScanProgressViewModelTest, CompletionFillsTheBarWhenBelowTheExpectation) 
   vm.NotifyCompleted(false);
   EXPECT_EQ(vm.ExpectedTotalBytes(), 1000);  // already full: the expectation stays
 }
-
-struct CompletionCase {
-  const char* label;
-  ScanProgress last_record;
-  bool stopped;
-  const char16_t* expected;
-};
-void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.label; }
-
-class CompletionTextTest : public testing::EnglishLocaleTest,
-                           public ::testing::WithParamInterface<CompletionCase> {};
-
-TEST_P(CompletionTextTest, CompletionWritesTheFinishedText) {
-  const CompletionCase& c = GetParam();
-  ScanProgressViewModel vm;
-  vm.SetDriveFreeBytes(kGiB);
-  vm.SetDriveTotalBytes(2 * kGiB);
-  vm.NotifyProgress(c.last_record);
-  vm.NotifyCompleted(c.stopped);
-  EXPECT_FALSE(vm.IsScanning());
-  EXPECT_EQ(vm.StatusText(), QString::fromUtf16(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CompletionTextTest,
-    ::testing::Values(
-        // After Stop the last record still counts the directories left pending.
-        CompletionCase{"Stopped", Record(2048, 3, 4, 0, 1), true,
-                       u"Stopped · 2.0 KB across 3 items · 1 unreadable · 1.0 GB free of 2.0 GB"},
-        CompletionCase{"Complete", Record(2048, 3, 0, 0, 0), false,
-                       u"Done · 2.0 KB across 3 items · 1.0 GB free of 2.0 GB"}),
-    [](const auto& test_case) { return std::string(test_case.param.label); });
 
 TEST_F(ScanProgressViewModelTest, CompletionWithoutARecordStaysIdle) {
   ScanProgressViewModel vm;
