@@ -69,8 +69,9 @@ QCoro::Task<> MainWindowViewModel::DeleteAsync() {
     SetSelectedItem(nullptr);
   }
   RefreshWithListRebuild();
-  if (root_node_)
+  if (root_node_) {
     progress_->NotifyTotalsChanged(root_node_->TotalBytes(), root_node_->TotalItems());
+  }
 }
 
 QCoro::Task<> MainWindowViewModel::OpenFileAsync() {
