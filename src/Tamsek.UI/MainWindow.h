@@ -139,6 +139,8 @@ class MainWindow final : public QWidget {
   std::optional<std::string> initial_folder_;
   std::stop_source plan_reading_;
   bool loaded_ = false;
+  // The tree's model is removing rows or resetting.
+  bool tree_reshaping_ = false;
 };
 
 }  // namespace tamsek

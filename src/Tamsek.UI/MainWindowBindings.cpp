@@ -125,17 +125,24 @@ void MainWindow::BindPanes() {
 void MainWindow::BindTree() {
   QTreeView& tree = *elements_.tree;
   DirectoryTreeModel& model = view_model_->TreeModel();
+  // Removed rows and a reset move the view's current row by themselves (onto a neighbour): that
+  // is no choice of the user's. These handlers come before the view's own, so the flag is up
+  // when the view moves its current row.
+  auto reshaping = [this] { tree_reshaping_ = true; };
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, reshaping);
+  connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, reshaping);
   tree.setModel(&model);
 
   // The tree's selection writes SelectedNode; SelectedNode selects its row.
   connect(tree.selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this, &model](const QModelIndex& current) {
+            if (tree_reshaping_) return;
             DirectoryNodeViewModel* wrapper = model.WrapperAt(current);
             if (wrapper == nullptr) return;
             auto found = view_model_->FindWrapperByPath(&wrapper->Node(), false);
             if (found) view_model_->SetSelectedNode(std::move(found));
           });
-  Follow(*view_model_, {Names::kSelectedNode}, this, [this, &tree, &model] {
+  auto show_selected_node = [this, &tree, &model] {
     const auto& selected = view_model_->SelectedNode();
     const QModelIndex index = selected ? model.IndexOf(selected.get()) : QModelIndex();
     if (index == tree.selectionModel()->currentIndex()) return;
@@ -144,7 +151,15 @@ void MainWindow::BindTree() {
     } else {
       tree.selectionModel()->clear();
     }
-  });
+  };
+  Follow(*view_model_, {Names::kSelectedNode}, this, show_selected_node);
+  // After the change, the tree shows SelectedNode's row again.
+  auto reshaped = [this, show_selected_node] {
+    tree_reshaping_ = false;
+    show_selected_node();
+  };
+  connect(&model, &QAbstractItemModel::rowsRemoved, this, reshaped);
+  connect(&model, &QAbstractItemModel::modelReset, this, reshaped);
 
   // Expansion both ways: the wrappers' IsExpanded and the view's expanded rows.
   auto show_expansion = [&tree, &model](const QModelIndex& index) {

@@ -129,6 +129,7 @@ void TreemapControl::KickOffLayout() {
     tiles_ = nullptr;
     tiles_tree_ = nullptr;
     ClearMorph();
+    RefreshHover();
     last_layout_size_ = CurrentSize();
     update();
     return;
@@ -195,6 +196,7 @@ void TreemapControl::OnLayoutComplete(TreemapTileList tiles,
     viewport_.SetViewSize(size.width(), size.height());
     viewport_.ClampOffset();
     StartOrClearMorph(old_tiles, tiles_, animate);
+    RefreshHover();
     update();
     if (viewport_.Zoom() != zoom || viewport_.OffsetX() != offset_x ||
         viewport_.OffsetY() != offset_y) {

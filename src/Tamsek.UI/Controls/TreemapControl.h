@@ -149,6 +149,9 @@ class TreemapControl final : public QWidget {
   void PanTo(const QPointF& pos);
   void HitTestAndDrill(const QPointF& screen_point);
   void UpdateTooltip();
+  // After a new layout the hovered index names another item: the hover and its tooltip are
+  // taken again from the tile now under the pointer.
+  void RefreshHover();
 
   ThemeResources& resources_;
   QPointer<TreemapViewModel> view_model_;
@@ -180,6 +183,8 @@ class TreemapControl final : public QWidget {
   QSizeF last_layout_size_{0, 0};
   QPointF press_point_;
   QPointF last_pointer_point_;
+  // Where the pointer is over the control; none once it has left.
+  std::optional<QPointF> hover_point_;
   std::chrono::milliseconds refine_delay_{150};
   std::chrono::milliseconds morph_duration_{200};
   LayoutFunction layout_;

@@ -74,6 +74,7 @@ void TreemapControl::PressLeft(const QPointF& pos, bool double_click) {
 
 void TreemapControl::mouseMoveEvent(QMouseEvent* event) {
   const QPointF pos = event->position();
+  hover_point_ = pos;
   if (panning_) {
     PanTo(pos);
     return;
@@ -137,8 +138,15 @@ std::optional<TreemapTile> TreemapControl::HitTile(const QPointF& world_point) c
   return (*tiles_)[static_cast<size_t>(index)];
 }
 
+void TreemapControl::RefreshHover() {
+  if (!hover_point_ || panning_) return;
+  hover_index_ = HitTileIndex(viewport_.ScreenToWorld(*hover_point_));
+  UpdateTooltip();
+}
+
 void TreemapControl::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
+  hover_point_.reset();
   if (hover_index_ == -1) return;
   hover_index_ = -1;
   UpdateTooltip();

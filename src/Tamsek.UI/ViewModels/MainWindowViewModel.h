@@ -275,9 +275,18 @@ class MainWindowViewModel final : public ViewModelBase {
                                bool with_mounts);
   static std::vector<MountInfo> ListAllMounts(const MountEnumeratorMaker& maker);
   void SetListRowsView(std::shared_ptr<ListRowsSortProxy> view);
+  // A forced refresh that also builds the list view once more (when a scan has ended and after a
+  // delete), so that its rows show the current figures.
+  void RefreshWithListRebuild();
   void SetPaneFlag(bool& field, bool visible, const QString& name);
   void OnListRootPropertyChanged(const QString& property_name);
   void Navigate(int32_t step);
+  // Whether the node is part of the current scan tree: none of its ancestors (nor itself) was
+  // deleted.
+  bool IsInCurrentTree(const DirectoryNode& node) const;
+  // The row of the new view that shows the same item as `row` of an earlier build of the same
+  // directory: the same subdirectory node, or the file of the same name; null when it is gone.
+  std::shared_ptr<const ListRowViewModel> RowShowingSameItem(const ListRowViewModel& row) const;
   bool CanDelete() const;
   bool CanOpenFile() const;
 
@@ -331,6 +340,7 @@ class MainWindowViewModel final : public ViewModelBase {
   std::optional<int64_t> drive_free_bytes_;
   std::optional<int64_t> drive_total_bytes_;
   bool refresh_ticked_ = false;
+  bool list_rebuild_wanted_ = false;
   int64_t last_refresh_tick_ = 0;
 
   MountEnumeratorMaker mount_enumerator_maker_;

@@ -57,13 +57,23 @@ QCoro::Task<> MainWindowViewModel::DeleteAsync() {
       selected_node_ && item.get() == static_cast<const ISelectableItem*>(selected_node_.get());
   const bool deleted = co_await file_ops_->DeleteAsync(item, std::stop_token());
   if (!deleted) co_return;
-  if (was_selected_node && selected_node_) {
-    if (DirectoryNode* parent = selected_node_->Node().Parent()) {
-      SetSelectedNode(FindWrapperByPath(parent, false));
-      co_return;
+  DirectoryNode* parent =
+      was_selected_node && selected_node_ ? selected_node_->Node().Parent() : nullptr;
+  if (parent != nullptr) {
+    SetSelectedNode(FindWrapperByPath(parent, false));
+  } else {
+    // A directory row of the list selected its tree directory, which is gone now: the tree goes
+    // back to the directory the list shows.
+    if (selected_node_ && list_root_ && !IsInCurrentTree(selected_node_->Node()) &&
+        IsInCurrentTree(list_root_->Node())) {
+      SetSelectedNode(list_root_);
     }
+    SetSelectedItem(nullptr);
   }
-  SetSelectedItem(nullptr);
+  RefreshWithListRebuild();
+  if (root_node_) {
+    progress_->NotifyTotalsChanged(root_node_->TotalBytes(), root_node_->TotalItems());
+  }
 }
 
 QCoro::Task<> MainWindowViewModel::OpenFileAsync() {

@@ -61,6 +61,13 @@ void MainWindowViewModel::OnListRootPropertyChanged(const QString& property_name
 }
 
 void MainWindowViewModel::RebuildListRowsView() {
+  list_rebuild_wanted_ = false;
+  // A row of the directory the list shows stays selected in the new build, if its item is left.
+  std::shared_ptr<const ListRowViewModel> selected_row =
+      std::dynamic_pointer_cast<const ListRowViewModel>(selected_item_);
+  if (selected_row && (!list_root_ || &selected_row->Parent() != &list_root_->Node())) {
+    selected_row.reset();
+  }
   QObject::disconnect(list_sort_connection_);
   std::shared_ptr<ListRowsSortProxy> view;
   if (list_root_) {
@@ -75,6 +82,20 @@ void MainWindowViewModel::RebuildListRowsView() {
   // The previous view stays alive until every receiver of the notification has the new one.
   const std::shared_ptr<ListRowsSortProxy> previous = std::exchange(list_rows_view_, view);
   OnPropertyChanged(Property::kListRowsView);
+  if (selected_row) SetSelectedItem(RowShowingSameItem(*selected_row));
+}
+
+std::shared_ptr<const ListRowViewModel> MainWindowViewModel::RowShowingSameItem(
+    const ListRowViewModel& row) const {
+  if (!list_rows_view_) return nullptr;
+  const ListRowList& rows = list_rows_view_->Rows().Rows();
+  for (size_t index = 0; index < rows.size(); ++index) {
+    const ListRowValues values = rows.Values(index);
+    const bool same = row.IsDirectory() ? values.node == row.Node()
+                                        : !values.is_directory && values.name == row.Name();
+    if (same) return rows[index];
+  }
+  return nullptr;
 }
 
 void MainWindowViewModel::OnListSortDescriptionsChanged() {
@@ -104,10 +125,25 @@ void MainWindowViewModel::PushHistory(std::shared_ptr<DirectoryNodeViewModel> wr
   history_index_ = static_cast<int32_t>(history_.size()) - 1;
 }
 
+bool MainWindowViewModel::IsInCurrentTree(const DirectoryNode& node) const {
+  const DirectoryNode* at = &node;
+  for (; at->Parent() != nullptr; at = at->Parent()) {
+    if (at->IsDetached()) return false;
+  }
+  return at == root_node_.get();
+}
+
 void MainWindowViewModel::Navigate(int32_t step) {
+  // Entries of deleted directories are passed over.
+  int32_t target = history_index_ + step;
+  while (target >= 0 && target < static_cast<int32_t>(history_.size()) &&
+         !IsInCurrentTree(history_[static_cast<size_t>(target)]->Node())) {
+    target += step;
+  }
+  if (target < 0 || target >= static_cast<int32_t>(history_.size())) return;
   navigating_ = true;
   try {
-    history_index_ += step;
+    history_index_ = target;
     SetSelectedNode(history_[static_cast<size_t>(history_index_)]);
   } catch (...) {
     navigating_ = false;

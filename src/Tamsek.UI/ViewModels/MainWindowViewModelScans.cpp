@@ -220,9 +220,10 @@ QCoro::Task<> MainWindowViewModel::ScanAsync(std::string path,
   // A newer scan may have replaced this one meanwhile: then its progress and refresh state are
   // that scan's, and this one leaves them alone.
   if (current_session_ == session) {
-    refresh_pending_.store(true, std::memory_order_release);
-    TickRefresh(true);
-    progress_->NotifyCompleted();
+    // The list's rows are snapshots: the final figures need a build of their own.
+    RefreshWithListRebuild();
+    progress_->NotifyCompleted(outcome.Result &&
+                               outcome.Result->FinalState == ScanState::Cancelled);
   }
   if (scan_cancellation_ == cancellation) {
     scan_cancellation_.reset();
@@ -251,7 +252,15 @@ void MainWindowViewModel::TickRefresh(bool force) {
   if (root_node_view_model_) root_node_view_model_->RefreshTreeBranch();
   if (selected_node_) selected_node_->Refresh();
   if (list_root_ && list_root_ != selected_node_) list_root_->Refresh();
+  // Unless a new number of entries has just rebuilt it.
+  if (list_rebuild_wanted_) RebuildListRowsView();
   treemap_->SetScanGeneration(treemap_->ScanGeneration() + 1);
+}
+
+void MainWindowViewModel::RefreshWithListRebuild() {
+  refresh_pending_.store(true, std::memory_order_release);
+  list_rebuild_wanted_ = true;
+  TickRefresh(true);
 }
 
 void MainWindowViewModel::RaiseScanCommandStates() {

@@ -89,6 +89,7 @@ void ScanProgressViewModel::SetTotalBytes(int64_t bytes) {
 }
 
 void ScanProgressViewModel::NotifyProgress(const ScanProgress& progress) {
+  Store(&Values::has_record, true);
   SetTotalBytes(progress.TotalBytes);
   Set(&Values::total_items, progress.TotalItems, Property::kTotalItems);
   Set(&Values::is_scanning, progress.WorkersBusy > 0 || progress.DirectoriesPending > 0,
@@ -116,17 +117,36 @@ QString ScanProgressViewModel::MakeStatusText() const {
     free_space = QStringLiteral(" \u00B7 ") + FormatBytes(*values.drive_free_bytes) +
                  QStringLiteral(" free of ") + FormatBytes(*values.drive_total_bytes);
   }
-  return QStringLiteral("Done \u00B7 ") + totals + free_space;
+  const QString ending =
+      values.stopped ? QStringLiteral("Stopped \u00B7 ") : QStringLiteral("Done \u00B7 ");
+  return ending + totals + free_space;
 }
 
-void ScanProgressViewModel::NotifyCompleted() {
-  Set(&Values::is_scanning, false, Property::kIsScanning);
+void ScanProgressViewModel::FillBar() {
   const int64_t total = TotalBytes();
   const auto expected = ExpectedTotalBytes();
   if (expected && total > 0 && total < *expected) SetExpectedTotalBytes(total);
 }
 
+void ScanProgressViewModel::NotifyCompleted(bool stopped) {
+  Set(&Values::is_scanning, false, Property::kIsScanning);
+  Store(&Values::stopped, stopped);
+  FillBar();
+  // The last record of a stopped scan still counts the directories it left pending.
+  if (Get(&Values::has_record)) Set(&Values::status_text, MakeStatusText(), Property::kStatusText);
+}
+
+void ScanProgressViewModel::NotifyTotalsChanged(int64_t total_bytes, int64_t total_items) {
+  if (!Get(&Values::has_record) || IsScanning()) return;
+  SetTotalBytes(total_bytes);
+  Set(&Values::total_items, total_items, Property::kTotalItems);
+  FillBar();
+  Set(&Values::status_text, MakeStatusText(), Property::kStatusText);
+}
+
 void ScanProgressViewModel::NotifyIdle() {
+  Store(&Values::has_record, false);
+  Store(&Values::stopped, false);
   SetTotalBytes(0);
   Set<int64_t>(&Values::total_items, 0, Property::kTotalItems);
   Set(&Values::is_scanning, false, Property::kIsScanning);

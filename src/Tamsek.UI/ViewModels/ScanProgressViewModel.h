@@ -57,8 +57,12 @@ class ScanProgressViewModel final : public ViewModelBase {
 
   // Applies a scan's progress record and rebuilds the status text.
   void NotifyProgress(const ScanProgress& progress);
-  // The scan has ended: no longer scanning, and the bar ends full.
-  void NotifyCompleted();
+  // The scan has ended, `stopped` when the user stopped it: no longer scanning, the bar ends
+  // full, and the status text takes its finished form ("Done · " or "Stopped · ").
+  void NotifyCompleted(bool stopped);
+  // The scanned tree's totals changed after its scan (a delete): the status line's size and
+  // count follow them. Nothing changes while a scan runs, or before its first record.
+  void NotifyTotalsChanged(int64_t total_bytes, int64_t total_items);
   // Back to idle: totals and issues zero, status "Idle". The drive figures stay.
   void NotifyIdle();
 
@@ -69,6 +73,9 @@ class ScanProgressViewModel final : public ViewModelBase {
     int64_t total_items = 0;
     int32_t issue_count = 0;
     bool is_scanning = false;
+    // A record of the current scan has been applied since the last NotifyIdle.
+    bool has_record = false;
+    bool stopped = false;
     std::optional<int64_t> expected_total_bytes;
     std::optional<int64_t> drive_free_bytes;
     std::optional<int64_t> drive_total_bytes;
@@ -84,6 +91,8 @@ class ScanProgressViewModel final : public ViewModelBase {
   T Get(T Values::*member) const;
 
   void SetTotalBytes(int64_t bytes);
+  // Lowers the expectation to a final total below it, so that the bar shows full.
+  void FillBar();
   QString MakeStatusText() const;
 
   mutable std::mutex mutex_;

@@ -11,6 +11,7 @@
 #include "ViewModels/SettingsViewModel.h"
 #include "mainviewmodel/MainViewModelFixture.h"
 #include "support/FakeFileSystem.h"
+#include "util/ByteFormatter.h"
 
 namespace tamsek {
 namespace {
@@ -81,15 +82,55 @@ TEST_F(ItemsTest, DeletingTheSelectedTreeDirectorySelectsItsParent) {
   EXPECT_EQ(Node("a"), nullptr);
 }
 
-TEST_F(ItemsTest, DeletingAListRowClearsTheSelectedItemAndTheNextTickShowsIt) {
+TEST_F(ItemsTest, DeletingAListRowClearsTheSelectedItemAndShowsTheListWithoutIt) {
   view_model_->SetSelectedItem(Row("top.txt"));
   Run(view_model_->DeleteAsync());
   EXPECT_EQ(view_model_->SelectedItem(), nullptr);
   EXPECT_EQ(view_model_->RootNode()->TotalBytes(), 1400);
-  EXPECT_TRUE(view_model_->RefreshPending());
-  view_model_->TickRefresh(false);
   EXPECT_EQ(Row("top.txt"), nullptr);
   EXPECT_EQ(view_model_->ListRowsView()->rowCount(), 2);
+}
+
+TEST_F(ItemsTest, DeletingBelowAListedDirectoryShowsItsNewSizeAndTheNewTotals) {
+  // As the treemap's right press selects a file of a subdirectory.
+  view_model_->SetSelectedItem(
+      std::make_shared<ListRowViewModel>("x.bin", *Node("a"), nullptr, 1000, 1, 0.0, false, false));
+  const QString before = view_model_->Progress().StatusText();
+  ASSERT_TRUE(before.startsWith(QStringLiteral("Done \u00B7 ")));
+  Run(view_model_->DeleteAsync());
+  ASSERT_NE(Row("a"), nullptr);
+  EXPECT_EQ(Row("a")->SizeBytes(), 100);
+  EXPECT_EQ(Row("a")->ItemCount(), 1);
+  EXPECT_EQ(view_model_->Progress().TotalBytes(), 600);
+  EXPECT_EQ(view_model_->Progress().TotalItems(), 3);
+  EXPECT_EQ(view_model_->Progress().StatusText(),
+            QStringLiteral("Done \u00B7 ") + QString::fromStdString(ByteFormatter::Format(600)) +
+                QStringLiteral(" across 3 items"));
+}
+
+TEST_F(ItemsTest, DeletingADirectoryRowReturnsTheTreeSelectionToTheListRoot) {
+  view_model_->SetSelectedItem(Row("a"));
+  ASSERT_EQ(&view_model_->SelectedNode()->Node(), Node("a"));
+  Run(view_model_->DeleteAsync());
+  EXPECT_EQ(view_model_->SelectedNode(), view_model_->RootNodeViewModel());
+  EXPECT_EQ(view_model_->SelectedItem(), nullptr);
+  EXPECT_FALSE(view_model_->DeleteCommand().CanExecute());
+  EXPECT_EQ(view_model_->Treemap().HighlightedNode(), nullptr);
+  EXPECT_EQ(view_model_->History().size(), 1u);
+}
+
+TEST_F(ItemsTest, BackAndForwardPassOverADeletedDirectory) {
+  view_model_->SetSelectionFromTreemap(Node("b"));
+  view_model_->SetSelectionFromTreemap(Node("a"));
+  Run(view_model_->DeleteAsync());
+  ASSERT_EQ(view_model_->History().size(), 4u);  // the root, b, a and the root again
+  view_model_->NavigateBack();
+  EXPECT_EQ(view_model_->SelectedNode()->Name(), "b");
+  EXPECT_EQ(view_model_->HistoryIndex(), 1);
+  view_model_->NavigateForward();
+  EXPECT_EQ(view_model_->SelectedNode(), view_model_->RootNodeViewModel());
+  EXPECT_EQ(view_model_->HistoryIndex(), 3);
+  EXPECT_FALSE(view_model_->DeleteCommand().CanExecute());
 }
 
 TEST_F(ItemsTest, ADeclinedOrFailedDeleteKeepsTheTreeAndTheSelection) {

@@ -4,10 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <condition_variable>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +19,7 @@
 #include "platform/IMountEnumerator.h"
 #include "scanning/PlanFileSystem.h"
 #include "support/FakeShell.h"
+#include "support/ListingGate.h"
 #include "support/ui/CrashLogTest.h"
 #include "support/ui/FakeDialogService.h"
 
@@ -64,43 +63,6 @@ class FakeClipboard final : public IClipboard {
     texts.append(text);
     co_return;
   }
-};
-
-// Holds the listing of one path on its worker until the test opens it. Open it before the scan's
-// file system goes (the fixture's TearDown does).
-class ListingGate {
- public:
-  void Block(std::string path) {
-    std::lock_guard lock(mutex_);
-    blocked_ = std::move(path);
-    open_ = false;
-  }
-  void Open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-  // The hook for FakeFileSystem::OnList.
-  void OnList(const std::string& path) {
-    std::unique_lock lock(mutex_);
-    if (path != blocked_) return;
-    waiting_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-  }
-  bool IsWaiting() const {
-    std::lock_guard lock(mutex_);
-    return waiting_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string blocked_;
-  bool open_ = true;
-  bool waiting_ = false;
 };
 
 inline MountInfo Mount(std::string path, bool network = false) {

@@ -15,6 +15,7 @@
 #include "platform/RealFileSystem.h"
 #include "support/FakeFileSystem.h"
 #include "support/ui/PropertyRecorder.h"
+#include "util/ByteFormatter.h"
 
 namespace tamsek {
 namespace {
@@ -267,6 +268,48 @@ TEST_F(ScanTest, StopInTheMiddleKeepsThePartialTree) {
   EXPECT_EQ(view_model->RootNode()->TotalBytes(), 1150);
   EXPECT_FALSE(view_model->Progress().IsScanning());
   EXPECT_TRUE(view_model->RescanCommand().CanExecute());
+}
+
+TEST_F(ScanTest, AStoppedScanSaysSoWithItsPartialFigures) {
+  auto files = std::make_shared<FakeFileSystem>();
+  files->Dir("/stop", {File("f.bin", 1024)}, {Sub("slow")});
+  files->Dir("/stop/slow", {}, {Sub("never")});
+  files->OnList([this](const std::string& path) { gate_.OnList(path); });
+  gate_.Block("/stop/slow");
+  auto view_model = Make();
+  QCoro::Task<> scan = view_model->OpenAsync("/stop", files, std::nullopt);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return gate_.IsWaiting(); }, 10000));
+  view_model->StopCommand().Execute();
+  gate_.Open();
+  Run(std::move(scan));
+  EXPECT_EQ(view_model->Progress().StatusText(),
+            QStringLiteral("Stopped \u00B7 ") +
+                QString::fromStdString(ByteFormatter::Format(1024)) +
+                QStringLiteral(" across 1 items"));
+}
+
+TEST_F(ScanTest, TheListShowsTheFinalFiguresOnceTheScanHasEnded) {
+  auto view_model = Make();
+  view_model->RefreshTimer()->Dispose();
+  QCoro::Task<> scan = StartSlowScan(*view_model);
+  view_model->TickRefresh(true);  // the list is built with every entry, "slow" still empty
+  ASSERT_EQ(view_model->ListRowsView()->rowCount(), 3);
+  ASSERT_EQ(testing::RowNamed(*view_model, "slow")->SizeBytes(), 0);
+  view_model->ListRowsView()->sort(ListRowsModel::kNameColumn, Qt::AscendingOrder);
+  view_model->SetSelectedItem(testing::RowNamed(*view_model, "slow"));
+  const ListRowsSortProxy* during = view_model->ListRowsView();
+
+  gate_.Open();
+  Run(std::move(scan));
+  const ListRowsSortProxy* view = view_model->ListRowsView();
+  ASSERT_NE(view, during);
+  EXPECT_EQ(testing::RowNamed(*view_model, "slow")->SizeBytes(), 1000);
+  EXPECT_DOUBLE_EQ(testing::RowNamed(*view_model, "slow")->PercentOfParent(), 1000 * 100.0 / 1150);
+  EXPECT_EQ(view->SortMember(), std::optional<QString>(QStringLiteral("Name")));
+  EXPECT_EQ(view->RowAt(0)->Name(), "f.bin");
+  // The selected row is the new build's row of the same directory.
+  EXPECT_EQ(view_model->SelectedItem(), testing::RowNamed(*view_model, "slow"));
+  EXPECT_EQ(&view_model->SelectedNode()->Node(), view_model->RootNode()->FindSubdirectory("slow"));
 }
 
 TEST_F(ScanTest, AnOlderScanEndingLateLeavesTheNewerScansStateAlone) {

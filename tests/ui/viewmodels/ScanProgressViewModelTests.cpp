@@ -37,6 +37,8 @@ struct StatusCase {
   std::optional<int64_t> drive_free;
   std::optional<int64_t> drive_total;
   const char16_t* expected;
+  // Set: the scan then ends (stopped or not) after the record.
+  std::optional<bool> ended_stopped = std::nullopt;
 };
 void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.label; }
 
@@ -49,6 +51,7 @@ TEST_P(StatusTextTest, ReadsAsTheStatusLine) {
   vm.SetDriveFreeBytes(c.drive_free);
   vm.SetDriveTotalBytes(c.drive_total);
   vm.NotifyProgress(c.progress);
+  if (c.ended_stopped) vm.NotifyCompleted(*c.ended_stopped);
   EXPECT_EQ(vm.StatusText(), QString::fromUtf16(c.expected));
 }
 
@@ -67,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"OnlyOneDriveFigureGivesNoFreePart", Record(2048, 2, 0, 0, 0), kGiB,
                    std::nullopt, u"Done · 2.0 KB across 2 items"},
         StatusCase{"IssueCountHasGroupSeparators", Record(1, 1, 0, 0, 1234), std::nullopt,
-                   std::nullopt, u"Done · 1.0 B across 1 items · 1,234 unreadable"}),
+                   std::nullopt, u"Done · 1.0 B across 1 items · 1,234 unreadable"},
+        // After Stop the last record still counts the directories left pending.
+        StatusCase{"Stopped", Record(2048, 3, 4, 0, 1), kGiB, 2 * kGiB,
+                   u"Stopped · 2.0 KB across 3 items · 1 unreadable · 1.0 GB free of 2.0 GB", true},
+        StatusCase{"EndedComplete", Record(2048, 3, 0, 1, 0), kGiB, 2 * kGiB,
+                   u"Done · 2.0 KB across 3 items · 1.0 GB free of 2.0 GB", false}),
     [](const auto& test_case) { return std::string(test_case.param.label); });
 
 class ScanProgressViewModelTest : public testing::EnglishLocaleTest {};
@@ -113,24 +121,42 @@ TEST_F(ScanProgressViewModelTest, CompletionFillsTheBarWhenBelowTheExpectation) 
   ScanProgressViewModel vm;
   vm.SetExpectedTotalBytes(1000);
   vm.NotifyProgress(Record(400, 1, 0, 1, 0));
-  vm.NotifyCompleted();
+  vm.NotifyCompleted(false);
   EXPECT_EQ(vm.ExpectedTotalBytes(), 400);
   EXPECT_EQ(vm.Progress(), 1.0);
   EXPECT_FALSE(vm.IsScanning());
 
   vm.NotifyProgress(Record(1500, 1, 0, 0, 0));
   vm.SetExpectedTotalBytes(1000);
-  vm.NotifyCompleted();
+  vm.NotifyCompleted(false);
   EXPECT_EQ(vm.ExpectedTotalBytes(), 1000);  // already full: the expectation stays
 }
 
-TEST_F(ScanProgressViewModelTest, StoppedScanKeepsItsScanningTextAfterCompletion) {
+TEST_F(ScanProgressViewModelTest, CompletionWithoutARecordStaysIdle) {
   ScanProgressViewModel vm;
-  vm.NotifyProgress(Record(2048, 3, 4, 0, 0));  // pending directories after Stop
+  vm.NotifyCompleted(false);
+  EXPECT_EQ(vm.StatusText(), QStringLiteral("Idle"));
+}
+
+TEST_F(ScanProgressViewModelTest, TotalsChangedAfterTheScanFollowInTheStatusLine) {
+  ScanProgressViewModel vm;
+  vm.NotifyTotalsChanged(10, 1);  // no scan yet
+  EXPECT_EQ(vm.StatusText(), QStringLiteral("Idle"));
+  EXPECT_EQ(vm.TotalBytes(), 0);
+
+  vm.SetExpectedTotalBytes(4096);
+  vm.NotifyProgress(Record(4096, 5, 3, 1, 2));
+  vm.NotifyTotalsChanged(10, 1);  // while scanning, the next record brings the totals
+  EXPECT_EQ(vm.TotalBytes(), 4096);
+
+  vm.NotifyCompleted(true);
   PropertyRecorder recorder(vm);
-  vm.NotifyCompleted();
-  EXPECT_EQ(recorder.Take(), QStringList{ScanProgressViewModel::Property::kIsScanning});
-  EXPECT_EQ(vm.StatusText(), QStringLiteral("Scanning\u2026 2.0 KB across 3 items"));
+  vm.NotifyTotalsChanged(1024, 2);
+  EXPECT_TRUE(recorder.Take().contains(ScanProgressViewModel::Property::kStatusText));
+  EXPECT_EQ(vm.StatusText(),
+            QStringLiteral("Stopped \u00B7 1.0 KB across 2 items \u00B7 2 unreadable"));
+  EXPECT_EQ(vm.TotalItems(), 2);
+  EXPECT_EQ(vm.Progress(), 1.0);
 }
 
 TEST_F(ScanProgressViewModelTest, NotifyIdleResetsOnceAndKeepsTheDriveFigures) {

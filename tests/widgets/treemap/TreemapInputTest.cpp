@@ -47,6 +47,53 @@ TEST_F(TreemapInputTest, HoverFollowsThePointerAndTheTooltipDescribesTheTile) {
   EXPECT_TRUE(control_->toolTip().isEmpty());
 }
 
+TEST_F(TreemapInputTest, ANewLayoutTakesTheHoverAndTooltipFromTheTileNowUnderThePointer) {
+  DirectoryNode& root = tree_.Root();
+  const QRectF left(0, 0, 200, 300);
+  const QRectF right(200, 0, 200, 300);
+  // A scan step lays the tree out again, into these tiles.
+  auto relayout = [this](std::vector<TreemapTile> tiles) {
+    const int calls = layout_.Calls();
+    layout_.Script(std::move(tiles));
+    view_model_.SetScanGeneration(view_model_.ScanGeneration() + 1);
+    WaitForCalls(calls + 1);
+    WaitUntilIdle();
+  };
+  relayout({ScriptedFile(root, "huge.bin", left), ScriptedFile(root, "top.iso", right)});
+  Move(QPointF(300, 150));
+  ASSERT_EQ(control_->HoverIndex(), 1);
+  ASSERT_TRUE(control_->toolTip().startsWith(QStringLiteral("top.iso\n")));
+
+  // The pointer holds still while the tiles move under it, then while it is over no tile.
+  struct Case {
+    std::vector<TreemapTile> tiles;
+    int hover;
+    QString name;
+  };
+  const std::vector<Case> cases = {
+      {{ScriptedFile(root, "top.iso", left), ScriptedFile(root, "huge.bin", right)},
+       1,
+       QStringLiteral("huge.bin")},
+      {{ScriptedFile(root, "alpha", right), ScriptedFile(root, "huge.bin", left)},
+       0,
+       QStringLiteral("alpha")},
+      {{ScriptedFile(root, "huge.bin", left)}, -1, QString()},
+  };
+  for (const Case& c : cases) {
+    relayout(c.tiles);
+    EXPECT_EQ(control_->HoverIndex(), c.hover) << c.name.toStdString();
+    // The tooltip's first line names the tile.
+    EXPECT_EQ(control_->toolTip().section(u'\n', 0, 0), c.name);
+  }
+
+  // Once the pointer has left, a layout hovers nothing.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(control_.get(), &leave);
+  relayout({ScriptedFile(root, "huge.bin", right)});
+  EXPECT_EQ(control_->HoverIndex(), -1);
+  EXPECT_TRUE(control_->toolTip().isEmpty());
+}
+
 TEST_F(TreemapInputTest, TooltipsOfAggregatesFreeSpaceAndSingleItemDirectories) {
   TreemapTile aggregate;
   aggregate.Kind = TileKind::Aggregation;
