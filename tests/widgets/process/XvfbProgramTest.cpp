@@ -30,12 +30,14 @@ using std::chrono::seconds;
 
 // Waits until every watched file or directory has been opened and closed again by someone: the
 // program has read the file, or the scan has listed the directory. Watches are made before the
-// program starts.
+// program starts. Anyone's reading counts (another scan of the same disk too): tests that need
+// to know it was the program also look at what it shows.
 class ReadWatch {
  public:
   explicit ReadWatch(const QList<QByteArray>& paths) : fd_(inotify_init1(IN_CLOEXEC)) {
     for (const QByteArray& path : paths) {
       const int wd = inotify_add_watch(fd_, path.constData(), IN_CLOSE_NOWRITE);
+      EXPECT_GE(wd, 0) << "cannot watch " << path.toStdString();
       if (wd >= 0) waiting_.insert(wd);
     }
   }
@@ -279,8 +281,11 @@ class SameScreen : public XvfbProgramTest, public ::testing::WithParamInterface<
 TEST_P(SameScreen, AsTheProgramsOwnCommandLine) {
   XClient display(server_.Display());
   ASSERT_TRUE(display.IsConnected());
+  // The window as it opens with nothing to do, and the program's own line, which must show more.
+  const QImage idle = RunUntilShown(display, {}, std::nullopt);
   const QImage reference = RunUntilShown(display, GetParam().reference, std::nullopt);
   ASSERT_FALSE(reference.isNull());
+  ASSERT_TRUE(reference != idle) << "the program's own command line was not acted on";
   const QImage shown = RunUntilShown(display, GetParam().arguments, reference);
   const QString name = QStringLiteral("command-line-") + QString::fromLatin1(GetParam().name);
   SaveScreenshot(reference, name + QStringLiteral("-reference"));
