@@ -149,9 +149,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tamsek_window_bench [--name NAME] [--select DIR] FOLDER\n");
     return 2;
   }
-  tamsek::MainWindow::Services services;
-  services.arguments = QStringList();
-  tamsek::App app(services);
+  tamsek::App app;
   app.OnFrameworkInitializationCompleted();
   Bench bench(*options, app.Window()->ViewModel());
   QTimer::singleShot(0, [&bench] { bench.RunAsync(); });

@@ -3,9 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoroFuture>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -16,7 +13,9 @@
 #include <QUnhandledException>
 #include <QtConcurrent>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "Adapters/QtClipboard.h"
 #include "Adapters/QtFolderPicker.h"
@@ -46,8 +45,6 @@ T* Find(QWidget& window, const char* name, const char* type) {
   }
   return element;
 }
-
-std::string LocalBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The failure's own message. The thread pool hands on a failure that is not one of Qt's own
 // wrapped, with a message of its own ("std::exception"): that one is unwrapped first.
@@ -89,11 +86,10 @@ MainWindow::MainWindow(Services services) : resources_(ApplicationResources()) {
   BindViewModel();
   WireHandlers(elements_);
 
-  const QStringList arguments = services.arguments.value_or(QCoreApplication::arguments().mid(1));
   QString error;
-  fake_scan_ = FakeScanArgs::TryParse(arguments, &error);
+  fake_scan_ = FakeScanArgs::TryParse(services.arguments, &error);
   if (!error.isEmpty()) fake_scan_error_ = error;
-  if (!fake_scan_) initial_folder_ = ResolveInitialFolder(arguments);
+  if (!fake_scan_) initial_folder_ = ResolveInitialFolder(services.arguments);
 }
 
 MainWindow::~MainWindow() {
@@ -116,11 +112,17 @@ MainWindow::Elements MainWindow::FindElements(QWidget& window) {
   return elements;
 }
 
-std::optional<std::string> MainWindow::ResolveInitialFolder(const QStringList& arguments) {
-  for (const QString& argument : arguments) {
-    if (argument.startsWith(u'-') || argument.isEmpty()) continue;
-    const QFileInfo info(argument);
-    if (info.isDir()) return LocalBytes(QDir::cleanPath(info.absoluteFilePath()));
+std::optional<std::string> MainWindow::ResolveInitialFolder(
+    const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument.empty() || argument.front() == '-') continue;
+    std::error_code error;
+    if (!std::filesystem::is_directory(argument, error)) continue;
+    std::filesystem::path full = std::filesystem::absolute(argument, error).lexically_normal();
+    if (error) continue;
+    // "sub/" names the folder "sub": no trailing separator except on the root itself.
+    if (!full.has_filename() && full != full.root_path()) full = full.parent_path();
+    return full.string();
   }
   return std::nullopt;
 }
@@ -258,8 +260,8 @@ QCoro::Task<> MainWindow::RunFakeScanAsync(FakeScanArgs options) {
   std::optional<QString> failure;
   try {
     // Read and parsed on a pool thread; the window waits without blocking.
-    QFuture<std::shared_ptr<const PlanFileSystem>> parsing = QtConcurrent::run(
-        &PlanFileSystem::ParseFile, LocalBytes(options.PlanPath), plan_reading_.get_token());
+    QFuture<std::shared_ptr<const PlanFileSystem>> parsing =
+        QtConcurrent::run(&PlanFileSystem::ParseFile, options.PlanPath, plan_reading_.get_token());
     std::shared_ptr<const PlanFileSystem> plan = co_await parsing;
     std::optional<MainWindowViewModel::DriveStats> stats;
     if (options.CapacityBytes) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QPointer>
-#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "Configuration/FakeScanArgs.h"
 #include "Treemap/Tiles/TreemapTile.h"
@@ -41,15 +41,16 @@ class MainWindow final : public QWidget {
 
  public:
   // What the window works with. Every member left empty is made as the program makes it: the
-  // platform's shell, the dialog service over this window, the application's clipboard, the
-  // platform's mount listing, and the process's own command line.
+  // platform's shell, the dialog service over this window, the application's clipboard and the
+  // platform's mount listing; without arguments the window scans nothing at start-up.
   struct Services {
     std::shared_ptr<IPlatformShell> shell;
     std::shared_ptr<IDialogService> dialogs;
     std::shared_ptr<IClipboard> clipboard;
     MainWindowViewModel::MountEnumeratorMaker mounts;
-    // The arguments after the program's path.
-    std::optional<QStringList> arguments;
+    // The arguments after the program's path, as the bytes the program was given: paths are
+    // bytes all the way to the file system, whether or not they are valid UTF-8.
+    std::vector<std::string> arguments;
   };
 
   // The names the window's code finds its elements by.
@@ -87,7 +88,7 @@ class MainWindow final : public QWidget {
 
   // The first argument that does not begin with '-' and names an existing directory, as an
   // absolute path in the file system's bytes; none when there is no such argument.
-  static std::optional<std::string> ResolveInitialFolder(const QStringList& arguments);
+  static std::optional<std::string> ResolveInitialFolder(const std::vector<std::string>& arguments);
 
   // The context menu the tree, the treemap and the list share.
   QMenu& ItemContextMenu() const { return *item_context_menu_; }

@@ -74,22 +74,23 @@ std::optional<double> ParseDecimal(QStringView text) {
 
 }  // namespace
 
-std::optional<FakeScanArgs> FakeScanArgs::TryParse(const QStringList& args, QString* error) {
+std::optional<FakeScanArgs> FakeScanArgs::TryParse(const std::vector<std::string>& args,
+                                                   QString* error) {
   error->clear();
-  std::optional<QString> plan_path;
+  std::optional<std::string> plan_path;
   std::optional<QString> capacity_text;
   bool capacity_given = false;
-  for (qsizetype i = 0; i < args.size(); ++i) {
+  for (size_t i = 0; i < args.size(); ++i) {
     const bool has_next = i + 1 < args.size();
-    if (args[i] == u"--fake-scan") {
+    if (args[i] == "--fake-scan") {
       if (!has_next) {
         *error = kMissingPlanPath.toString();
         return std::nullopt;
       }
       plan_path = args[++i];
-    } else if (args[i] == u"--fake-capacity") {
+    } else if (args[i] == "--fake-capacity") {
       capacity_given = true;
-      if (has_next) capacity_text = args[++i];
+      if (has_next) capacity_text = QString::fromStdString(args[++i]);
     }
   }
   if (!plan_path) {

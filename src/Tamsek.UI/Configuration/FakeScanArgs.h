@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace tamsek {
 
@@ -14,13 +15,14 @@ struct FakeScanArgs {
   static constexpr QStringView kCapacityWithoutPlan =
       u"--fake-capacity only makes sense together with --fake-scan.";
 
-  QString PlanPath;                      // the argument after --fake-scan, as given
+  std::string PlanPath;                  // the argument after --fake-scan, its bytes as given
   std::optional<int64_t> CapacityBytes;  // greater than zero when present
 
-  // Reads the options from the arguments (without the program path); other arguments are
-  // skipped. Answers the options and no error, or none and no error when no fake scan was asked
-  // for, or none and the error text in `error` when the options are wrong.
-  static std::optional<FakeScanArgs> TryParse(const QStringList& args, QString* error);
+  // Reads the options from the arguments (without the program path), each in the bytes the
+  // program was given; other arguments are skipped. Answers the options and no error, or none and
+  // no error when no fake scan was asked for, or none and the error text in `error` when the
+  // options are wrong.
+  static std::optional<FakeScanArgs> TryParse(const std::vector<std::string>& args, QString* error);
 
   // A byte count with an optional unit suffix TB, GB, MB, KB or B (powers of 1024, any letter
   // case): a decimal number greater than zero, with optional sign, point and exponent; the

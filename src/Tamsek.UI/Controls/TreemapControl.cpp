@@ -1,16 +1,15 @@
 // The treemap control's state, its following of the view model and its layout scheduling.
 #include "Controls/TreemapControl.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QResizeEvent>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <unordered_map>
 #include <utility>
 
 #include "Diagnostics/CrashLogger.h"
+#include "Services/ThreadHandOver.h"
 #include "Theming/ApplicationResources.h"
 #include "Treemap/Layout/Squarify.h"
 
@@ -154,9 +153,8 @@ void TreemapControl::KickOffLayout() {
   QPointer<TreemapControl> self(this);
   // Run on the global pool without a future: the task reports through the posted call and
   // catches everything, so nothing would ever wait on one.
-  QThreadPool::globalInstance()->start([self = std::move(self), layout = layout_, root = &root,
-                                        tree = std::move(tree), free, size, zoom, offset_x,
-                                        offset_y, visible, animate, padding]() mutable {
+  StartOnThreadPool([self = std::move(self), layout = layout_, root = &root, tree = std::move(tree),
+                     free, size, zoom, offset_x, offset_y, visible, animate, padding]() mutable {
     TreemapTileList tiles;
     std::exception_ptr error;
     try {
@@ -165,19 +163,17 @@ void TreemapControl::KickOffLayout() {
     } catch (...) {
       error = std::current_exception();
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self = std::move(self), tiles = std::move(tiles), tree = std::move(tree),
-         error = std::move(error), size, zoom, offset_x, offset_y, animate]() mutable {
-          if (self.isNull()) return;
-          if (error) {
-            self->OnLayoutFailed(error);
-          } else {
-            self->OnLayoutComplete(std::move(tiles), std::move(tree), size, zoom, offset_x,
-                                   offset_y, animate);
-          }
-        },
-        Qt::QueuedConnection);
+    PostToApplicationThread([self = std::move(self), tiles = std::move(tiles),
+                             tree = std::move(tree), error = std::move(error), size, zoom, offset_x,
+                             offset_y, animate]() mutable {
+      if (self.isNull()) return;
+      if (error) {
+        self->OnLayoutFailed(error);
+      } else {
+        self->OnLayoutComplete(std::move(tiles), std::move(tree), size, zoom, offset_x, offset_y,
+                               animate);
+      }
+    });
   });
 }
 

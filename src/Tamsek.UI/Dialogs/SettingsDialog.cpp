@@ -77,6 +77,9 @@ SettingsDialog::SettingsDialog(const ThemeResources& theme, QWidget* owner)
   grid.addLayout(ButtonStack({close_button_}, Qt::AlignRight, 12), 8, 0, 1, 2);
 
   connect(close_button_, &QPushButton::clicked, this, &QDialog::accept);
+  // The dialog itself holds the keyboard focus when it opens: on a combo box, the first arrow key
+  // would apply and save another theme or density at once. Tab reaches the controls.
+  SetInitialFocus(this);
 }
 
 void SettingsDialog::SetDataContext(SettingsViewModel* view_model) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace tamsek {
 namespace {
@@ -16,7 +18,7 @@ QString Unparseable(const QString& text) { return kUnparseablePrefix + text + kU
 
 struct ArgsCase {
   const char* label;
-  QStringList args;
+  std::vector<std::string> args;
   std::optional<FakeScanArgs> expected;
   QString error;
 };
@@ -39,71 +41,58 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLines, FakeScanArgsTest,
     ::testing::Values(
         ArgsCase{"NoOptions", {}, std::nullopt, {}},
-        ArgsCase{"OnlyAFolder", {QStringLiteral("/home")}, std::nullopt, {}},
-        ArgsCase{"PlanOnly",
-                 {QStringLiteral("--fake-scan"), QStringLiteral("plan.txt")},
-                 FakeScanArgs{QStringLiteral("plan.txt"), std::nullopt},
-                 {}},
+        ArgsCase{"OnlyAFolder", {"/home"}, std::nullopt, {}},
+        ArgsCase{
+            "PlanOnly", {"--fake-scan", "plan.txt"}, FakeScanArgs{"plan.txt", std::nullopt}, {}},
         ArgsCase{"LaterPlanWins",
-                 {QStringLiteral("--fake-scan"), QStringLiteral("a.txt"),
-                  QStringLiteral("--fake-scan"), QStringLiteral("b.txt")},
-                 FakeScanArgs{QStringLiteral("b.txt"), std::nullopt},
+                 {"--fake-scan", "a.txt", "--fake-scan", "b.txt"},
+                 FakeScanArgs{"b.txt", std::nullopt},
+                 {}},
+        ArgsCase{"FolderBeforeAndAfterSkipped",
+                 {"/srv", "--fake-scan", "p.txt", "--fake-capacity", "2TB", "/home"},
+                 FakeScanArgs{"p.txt", 2199023255552},
+                 {}},
+        ArgsCase{"CapacityBeforePlan",
+                 {"--fake-capacity", "1KB", "--fake-scan", "p.txt"},
+                 FakeScanArgs{"p.txt", 1024},
                  {}},
         ArgsCase{
-            "FolderBeforeAndAfterSkipped",
-            {QStringLiteral("/srv"), QStringLiteral("--fake-scan"), QStringLiteral("p.txt"),
-             QStringLiteral("--fake-capacity"), QStringLiteral("2TB"), QStringLiteral("/home")},
-            FakeScanArgs{QStringLiteral("p.txt"), 2199023255552},
-            {}},
-        ArgsCase{"CapacityBeforePlan",
-                 {QStringLiteral("--fake-capacity"), QStringLiteral("1KB"),
-                  QStringLiteral("--fake-scan"), QStringLiteral("p.txt")},
-                 FakeScanArgs{QStringLiteral("p.txt"), 1024},
-                 {}},
-        ArgsCase{"EmptyPlanPathTakenAsGiven",
-                 {QStringLiteral("--fake-scan"), QString()},
-                 FakeScanArgs{QString(), std::nullopt},
+            "EmptyPlanPathTakenAsGiven", {"--fake-scan", ""}, FakeScanArgs{"", std::nullopt}, {}},
+        ArgsCase{"PlanPathKeepsBytesThatAreNotUtf8",
+                 {"--fake-scan", "plans/bad\xffname.txt"},
+                 FakeScanArgs{"plans/bad\xffname.txt", std::nullopt},
                  {}},
         ArgsCase{"OptionAfterFakeScanIsThePlanPath",
-                 {QStringLiteral("--fake-scan"), QStringLiteral("--fake-capacity"),
-                  QStringLiteral("2TB")},
-                 FakeScanArgs{QStringLiteral("--fake-capacity"), std::nullopt},
+                 {"--fake-scan", "--fake-capacity", "2TB"},
+                 FakeScanArgs{"--fake-capacity", std::nullopt},
                  {}},
-        ArgsCase{"OptionNamesAreCaseSensitive",
-                 {QStringLiteral("--Fake-Scan"), QStringLiteral("p.txt")},
-                 std::nullopt,
-                 {}},
+        ArgsCase{"OptionNamesAreCaseSensitive", {"--Fake-Scan", "p.txt"}, std::nullopt, {}},
         ArgsCase{"FakeScanLast",
-                 {QStringLiteral("--fake-scan")},
+                 {"--fake-scan"},
                  std::nullopt,
                  QStringLiteral("--fake-scan requires a plan file path.")},
-        ArgsCase{
-            "FakeScanLastAfterAPlan",
-            {QStringLiteral("--fake-scan"), QStringLiteral("p.txt"), QStringLiteral("--fake-scan")},
-            std::nullopt,
-            QStringLiteral("--fake-scan requires a plan file path.")},
+        ArgsCase{"FakeScanLastAfterAPlan",
+                 {"--fake-scan", "p.txt", "--fake-scan"},
+                 std::nullopt,
+                 QStringLiteral("--fake-scan requires a plan file path.")},
         ArgsCase{"CapacityWithoutPlan",
-                 {QStringLiteral("--fake-capacity"), QStringLiteral("2TB")},
+                 {"--fake-capacity", "2TB"},
                  std::nullopt,
                  QStringLiteral("--fake-capacity only makes sense together with --fake-scan.")},
         ArgsCase{"BareCapacityWithoutPlan",
-                 {QStringLiteral("--fake-capacity")},
+                 {"--fake-capacity"},
                  std::nullopt,
                  QStringLiteral("--fake-capacity only makes sense together with --fake-scan.")},
         ArgsCase{"CapacityMissing",
-                 {QStringLiteral("--fake-scan"), QStringLiteral("p.txt"),
-                  QStringLiteral("--fake-capacity")},
+                 {"--fake-scan", "p.txt", "--fake-capacity"},
                  std::nullopt,
                  Unparseable(QStringLiteral("(missing)"))},
         ArgsCase{"LastCapacityWithoutValueKeepsTheEarlierText",
-                 {QStringLiteral("--fake-scan"), QStringLiteral("p.txt"),
-                  QStringLiteral("--fake-capacity"), QStringLiteral("3B"),
-                  QStringLiteral("--fake-capacity")},
-                 FakeScanArgs{QStringLiteral("p.txt"), 3},
+                 {"--fake-scan", "p.txt", "--fake-capacity", "3B", "--fake-capacity"},
+                 FakeScanArgs{"p.txt", 3},
                  {}},
         ArgsCase{"CapacityNotASize",
-                 {QStringLiteral("--fake-scan"), QStringLiteral("p.txt"),
-                  QStringLiteral("--fake-capacity"), QStringLiteral(" 2T ")},
+                 {"--fake-scan", "p.txt", "--fake-capacity", " 2T "},
                  std::nullopt,
                  Unparseable(QStringLiteral(" 2T "))}),
     [](const auto& test_info) { return test_info.param.label; });

@@ -127,6 +127,22 @@ TEST_F(SettingsDialogTest, Pictures) {
   SavePicture(dialog, QStringLiteral("settings-light-spacious"));
 }
 
+// Keys go to the dialog itself until the user picks a control, so an arrow key pressed at once
+// applies and saves nothing.
+TEST_F(SettingsDialogTest, OpensWithTheFocusOnNoControl) {
+  const auto view_model = MakeViewModel();
+  const auto shown = Show(*view_model);
+  SettingsDialog& dialog = *shown;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  SavePicture(dialog, QStringLiteral("settings-opened"));
+  EXPECT_EQ(QApplication::focusWidget(), &dialog);
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Down);
+  EXPECT_EQ(Child<QComboBox>(dialog, "ThemeCombo")->currentText(), QStringLiteral("Dark"));
+  EXPECT_TRUE(saved_.empty());
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(SettingsDialogTest, ChoosingAThemeAppliesItAndRestylesTheDialog) {
   const auto view_model = MakeViewModel();
   const auto shown = Show(*view_model);

@@ -80,7 +80,9 @@ MainWindow& MainWindowTest::Start(const QStringList& arguments, bool scans) {
   MainWindow::Services services;
   services.shell = shell_;
   services.dialogs = dialogs_;
-  services.arguments = arguments;
+  for (const QString& argument : arguments) {
+    services.arguments.push_back(QFile::encodeName(argument).toStdString());
+  }
   services.mounts = [] { return std::make_unique<NoMounts>(); };
   app_ = std::make_unique<App>(services);
   app_->OnFrameworkInitializationCompleted();

@@ -206,8 +206,7 @@ TEST(ResolveInitialFolder, RelativeFolderIsScannedUnderItsFullPath) {
   QDir().mkpath(dir.filePath(QStringLiteral("sub")));
   const QString previous = QDir::currentPath();
   QDir::setCurrent(dir.path());
-  const auto resolved =
-      MainWindow::ResolveInitialFolder({QStringLiteral("-x"), QStringLiteral("sub/")});
+  const auto resolved = MainWindow::ResolveInitialFolder({"-x", "sub/"});
   QDir::setCurrent(previous);
   EXPECT_EQ(resolved,
             std::optional<std::string>(QDir(dir.path()).canonicalPath().toStdString() + "/sub"));

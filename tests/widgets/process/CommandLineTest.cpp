@@ -77,6 +77,24 @@ TEST_P(HelpOption, PrintsTheFiveUsageLinesAndExitsWithoutADisplay) {
 INSTANTIATE_TEST_SUITE_P(Options, HelpOption, ::testing::Values("--help", "-h", "-?"),
                          ArgumentName);
 
+// Standard output that takes nothing (a full disk): the text was not printed, and the exit code
+// says so.
+class PrintingOption : public CommandLineTest {};
+
+TEST_P(PrintingOption, FailsWhenStandardOutputTakesNothing) {
+  const QString full = QStringLiteral("/dev/full");
+  if (!QFileInfo::exists(full)) GTEST_SKIP() << "this machine has no /dev/full";
+  const ProgramResult result =
+      RunProgram({QString::fromUtf8(GetParam())}, home_.Environment(), full);
+  EXPECT_EQ(result.exit_status, QProcess::NormalExit);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.standard_error, QString());
+  ExpectHomeUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, PrintingOption,
+                         ::testing::Values("--version", "-v", "--help", "-h", "-?"), ArgumentName);
+
 // Anything else starts the application, which without a display ends with Qt's own message and
 // exit code 1: no version text, and no crash-log record.
 class NotAnOption : public CommandLineTest {};

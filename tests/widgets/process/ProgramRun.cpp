@@ -1,6 +1,10 @@
 #include "process/ProgramRun.h"
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
+#include <vector>
 
 namespace tamsek::testing {
 
@@ -30,9 +34,11 @@ QProcessEnvironment ProgramHome::Environment(const QString& display) const {
   return environment;
 }
 
-ProgramResult RunProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+ProgramResult RunProgram(const QStringList& arguments, const QProcessEnvironment& environment,
+                         const QString& standard_output_file) {
   QProcess process;
   process.setProcessEnvironment(environment);
+  if (!standard_output_file.isEmpty()) process.setStandardOutputFile(standard_output_file);
   process.start(ProgramPath(), arguments);
   ProgramResult result;
   if (!process.waitForStarted() || !process.waitForFinished(60'000)) {
@@ -45,6 +51,29 @@ ProgramResult RunProgram(const QStringList& arguments, const QProcessEnvironment
   result.standard_output = QString::fromUtf8(process.readAllStandardOutput());
   result.standard_error = QString::fromUtf8(process.readAllStandardError());
   return result;
+}
+
+void StartProgram(QProcess& process, const QList<QByteArray>& arguments) {
+  const QByteArray program = QFile::encodeName(ProgramPath());
+  QList<QByteArray> environment;
+  for (const QString& entry : process.processEnvironment().toStringList()) {
+    environment.append(entry.toLocal8Bit());
+  }
+  std::vector<char*> argv{const_cast<char*>(program.constData())};
+  for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.data()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const QByteArray& entry : environment) envp.push_back(const_cast<char*>(entry.data()));
+  envp.push_back(nullptr);
+  // Runs in the forked child, where it replaces QProcess's own exec with one that passes the
+  // bytes; the arrays are the parent's, copied by the fork, so they need to live only until
+  // start() has returned.
+  process.setChildProcessModifier([&argv, &envp] {
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  });
+  process.start(ProgramPath(), {});
+  process.setChildProcessModifier({});
 }
 
 QString ProgramPath() { return QString::fromUtf8(TAMSEK_PROGRAM_PATH); }

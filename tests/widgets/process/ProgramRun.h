@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -31,8 +33,15 @@ struct ProgramResult {
   QString standard_error;
 };
 
-// Starts the program with the arguments and waits for it to end (at most a minute).
-ProgramResult RunProgram(const QStringList& arguments, const QProcessEnvironment& environment);
+// Starts the program with the arguments and waits for it to end (at most a minute). Its standard
+// output goes to `standard_output_file` when one is given.
+ProgramResult RunProgram(const QStringList& arguments, const QProcessEnvironment& environment,
+                         const QString& standard_output_file = {});
+
+// Starts the program in `process`, with the process's environment (which must be set), and
+// `arguments` as the very bytes a shell would pass: QProcess encodes text arguments and could
+// not pass a name that is not valid UTF-8.
+void StartProgram(QProcess& process, const QList<QByteArray>& arguments);
 
 // The path of the built program.
 QString ProgramPath();

@@ -134,6 +134,13 @@ void XClient::RequestClose(xcb_window_t window) {
   SendProtocolMessage(window, Atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
 }
 
+void XClient::ParkPointer() {
+  xcb_warp_pointer(connection_, XCB_NONE, screen_->root, 0, 0, 0, 0,
+                   static_cast<int16_t>(screen_->width_in_pixels - 1),
+                   static_cast<int16_t>(screen_->height_in_pixels - 1));
+  xcb_flush(connection_);
+}
+
 QImage XClient::Grab() {
   const uint16_t width = screen_->width_in_pixels;
   const uint16_t height = screen_->height_in_pixels;

@@ -43,6 +43,8 @@ class XClient {
   void RequestClose(xcb_window_t window);
   // The whole screen.
   QImage Grab();
+  // Puts the pointer in the screen's bottom-right corner, away from where windows open.
+  void ParkPointer();
 
  private:
   xcb_atom_t Atom(const char* name);

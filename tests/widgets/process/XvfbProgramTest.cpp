@@ -1,6 +1,7 @@
 // The built program on a virtual X display: it starts a real window, scans the folder it was
 // given, answers while it stays up, and ends with exit code 0 when its window is closed, without
 // a crash-log record.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -10,7 +11,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <ostream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "process/ProgramRun.h"
 #include "process/XDisplay.h"
@@ -21,20 +28,22 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// Waits until every watched directory has been opened and closed again by someone: the scan has
-// listed it. Watches are made before the program starts.
-class ListingWatch {
+// Waits until every watched file or directory has been opened and closed again by someone: the
+// program has read the file, or the scan has listed the directory. Watches are made before the
+// program starts. Anyone's reading counts (another scan of the same disk too): tests that need
+// to know it was the program also look at what it shows.
+class ReadWatch {
  public:
-  explicit ListingWatch(const QStringList& directories) : fd_(inotify_init1(IN_CLOEXEC)) {
-    for (const QString& directory : directories) {
-      const int wd = inotify_add_watch(fd_, QFile::encodeName(directory).constData(),
-                                       IN_CLOSE_NOWRITE | IN_ONLYDIR);
+  explicit ReadWatch(const QList<QByteArray>& paths) : fd_(inotify_init1(IN_CLOEXEC)) {
+    for (const QByteArray& path : paths) {
+      const int wd = inotify_add_watch(fd_, path.constData(), IN_CLOSE_NOWRITE);
+      EXPECT_GE(wd, 0) << "cannot watch " << path.toStdString();
       if (wd >= 0) waiting_.insert(wd);
     }
   }
-  ~ListingWatch() { close(fd_); }
+  ~ReadWatch() { close(fd_); }
 
-  bool WaitAllListed(milliseconds timeout) {
+  bool WaitAllRead(milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     alignas(inotify_event) char buffer[4096];
     while (!waiting_.empty()) {
@@ -46,7 +55,7 @@ class ListingWatch {
       const ssize_t length = read(fd_, buffer, sizeof buffer);
       for (ssize_t offset = 0; offset < length;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-        // An event for the watched directory itself carries no name.
+        // An event for the watched item itself carries no name.
         if (event->len == 0 && (event->mask & IN_CLOSE_NOWRITE) != 0) waiting_.erase(event->wd);
         offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       }
@@ -58,6 +67,12 @@ class ListingWatch {
   int fd_;
   std::set<int> waiting_;
 };
+
+QList<QByteArray> Encoded(const QStringList& paths) {
+  QList<QByteArray> encoded;
+  for (const QString& path : paths) encoded.append(QFile::encodeName(path));
+  return encoded;
+}
 
 class XvfbProgramTest : public ::testing::Test {
  protected:
@@ -108,7 +123,7 @@ TEST_F(XvfbProgramTest, ScansItsFolderStaysUpAndEndsWhenClosed) {
   ASSERT_TRUE(display.IsConnected());
   const QString folder = home_.Path() + QStringLiteral("/scan");
   const QStringList directories = MakeFolder(folder);
-  ListingWatch listing(directories);
+  ReadWatch listing(Encoded(directories));
 
   QProcess program;
   program.setProcessEnvironment(home_.Environment(server_.Display()));
@@ -121,7 +136,7 @@ TEST_F(XvfbProgramTest, ScansItsFolderStaysUpAndEndsWhenClosed) {
   ASSERT_TRUE(window) << "no window titled Tamsek";
   ASSERT_TRUE(display.Ping(*window, seconds(10)));
   const QImage shown = display.Grab();
-  EXPECT_TRUE(listing.WaitAllListed(seconds(30))) << "the folder was not scanned";
+  EXPECT_TRUE(listing.WaitAllRead(seconds(30))) << "the folder was not scanned";
   // An answered ping after the listing: the window's event loop runs.
   EXPECT_TRUE(display.Ping(*window, seconds(10)));
   EXPECT_EQ(program.state(), QProcess::Running);
@@ -155,13 +170,14 @@ TEST_F(XvfbProgramTest, ClosedDuringALongScanItEndsPromptly) {
   EXPECT_FALSE(QFileInfo::exists(home_.SettingsPath()));
 }
 
-// Waits until someone reads from the file: the watch is made before the program starts.
-class ReadWatch {
+// Waits until someone starts reading the file (while it is still being read): the watch is made
+// before the program starts.
+class FirstReadWatch {
  public:
-  explicit ReadWatch(const QString& file) : fd_(inotify_init1(IN_CLOEXEC)) {
+  explicit FirstReadWatch(const QString& file) : fd_(inotify_init1(IN_CLOEXEC)) {
     inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_ACCESS);
   }
-  ~ReadWatch() { close(fd_); }
+  ~FirstReadWatch() { close(fd_); }
 
   bool WaitForRead(milliseconds timeout) {
     pollfd descriptor{fd_, POLLIN, 0};
@@ -185,7 +201,7 @@ TEST_F(XvfbProgramTest, ClosedWhileAPlanIsReadItEndsPromptly) {
   }
   XClient display(server_.Display());
   ASSERT_TRUE(display.IsConnected());
-  ReadWatch reading(plan);
+  FirstReadWatch reading(plan);
   QProcess program;
   program.setProcessEnvironment(home_.Environment(server_.Display()));
   program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -205,6 +221,141 @@ TEST_F(XvfbProgramTest, ClosedWhileAPlanIsReadItEndsPromptly) {
   EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
   EXPECT_FALSE(QFileInfo::exists(home_.CrashLogPath()));
 }
+
+// Two command lines that must leave the screen alike: the program's own line, and the same with
+// something added that the program must not act on or must take as it stands. "{folder}" stands
+// for a folder and "{plan}" and "{odd plan}" for two copies of one plan; the folder's name and the
+// odd plan's are not valid UTF-8.
+struct SameScreenCase {
+  const char* name;
+  std::vector<const char*> reference;
+  std::vector<const char*> arguments;
+};
+void PrintTo(const SameScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class SameScreen : public XvfbProgramTest, public ::testing::WithParamInterface<SameScreenCase> {
+ protected:
+  void SetUp() override {
+    XvfbProgramTest::SetUp();
+    if (IsSkipped()) return;
+    const QByteArray home = QFile::encodeName(home_.Path());
+    made_ = home + "/scan";
+    places_ = {{"{folder}", home + "/bad\xff"
+                                   "folder"},
+               {"{plan}", home + "/plan.txt"},
+               {"{odd plan}", home + "/odd\xfe\xff.txt"}};
+    const QList<QByteArray> directories = Encoded(MakeFolder(QFile::decodeName(made_)));
+    const QByteArray& folder = places_["{folder}"];
+    ASSERT_EQ(::rename(made_.constData(), folder.constData()), 0);
+    for (const QByteArray& directory : directories) {
+      folder_listing_.append(folder + directory.mid(made_.size()));
+    }
+    // On a drive of its own: below "/" the program would first ask which of the machine's
+    // mounts to include.
+    const QByteArray plan =
+        "600\tC:\\plan\\a\\x.bin\n300\tC:\\plan\\b\\y.bin\n100\tC:\\plan\\top.txt\n";
+    for (const char* name : {"{plan}", "{odd plan}"}) {
+      // Made through the descriptor: a name that is not UTF-8 survives no QString.
+      QFile file;
+      const int fd = ::open(places_[name].constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+      ASSERT_EQ(file.write(plan), plan.size());
+    }
+  }
+
+  // QTemporaryDir removes no name that is not valid UTF-8: those go first, by their bytes.
+  void TearDown() override {
+    if (places_.empty()) return;
+    ::rename(places_["{folder}"].constData(), made_.constData());
+    ::unlink(places_["{odd plan}"].constData());
+  }
+
+  // The screen once the program started with `arguments` has read what they name and then shows
+  // `expected`; with none expected, once it has stayed the same for a second (the program
+  // refreshes at least every 250 ms while anything changes). Then the window is closed.
+  QImage RunUntilShown(XClient& display, const std::vector<const char*>& arguments,
+                       const std::optional<QImage>& expected) {
+    QList<QByteArray> given;
+    QList<QByteArray> read;
+    for (const char* argument : arguments) {
+      const auto place = places_.find(argument);
+      if (place == places_.end()) {
+        given.append(argument);
+        continue;
+      }
+      given.append(place->second);
+      read.append(place->first == "{folder}" ? folder_listing_ : QList<QByteArray>{place->second});
+    }
+    display.ParkPointer();
+    ReadWatch watch(read);
+    QProcess program;
+    program.setProcessEnvironment(home_.Environment(server_.Display()));
+    program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    StartProgram(program, given);
+    EXPECT_TRUE(program.waitForStarted());
+    const std::optional<xcb_window_t> window =
+        display.WaitForWindow(QStringLiteral("Tamsek"), seconds(30));
+    QImage last;
+    if (window) {
+      EXPECT_TRUE(watch.WaitAllRead(seconds(30))) << "what the arguments name was not read";
+      const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+      auto unchanged_since = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() < deadline && display.Ping(*window, seconds(10))) {
+        const QImage image = display.Grab();
+        const auto now = std::chrono::steady_clock::now();
+        if (image != last) unchanged_since = now;
+        last = image;
+        if (expected ? image == *expected : now - unchanged_since >= seconds(1)) break;
+      }
+      display.RequestClose(*window);
+    } else {
+      ADD_FAILURE() << "no window titled Tamsek";
+      program.kill();
+    }
+    EXPECT_TRUE(program.waitForFinished(15'000)) << "the program did not end";
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(home_.CrashLogPath()));
+    return last;
+  }
+
+  static void SaveScreenshot(const QImage& image, const QString& name) {
+    const QString shots = QString::fromUtf8(TAMSEK_SCREENSHOT_DIR);
+    QDir().mkpath(shots);
+    image.save(shots + u'/' + name + QStringLiteral(".png"));
+  }
+
+  QByteArray made_;
+  QList<QByteArray> folder_listing_;
+  std::map<std::string, QByteArray> places_;
+};
+
+TEST_P(SameScreen, AsTheProgramsOwnCommandLine) {
+  XClient display(server_.Display());
+  ASSERT_TRUE(display.IsConnected());
+  // The window as it opens with nothing to do, and the program's own line, which must show more.
+  const QImage idle = RunUntilShown(display, {}, std::nullopt);
+  const QImage reference = RunUntilShown(display, GetParam().reference, std::nullopt);
+  ASSERT_FALSE(reference.isNull());
+  ASSERT_TRUE(reference != idle) << "the program's own command line was not acted on";
+  const QImage shown = RunUntilShown(display, GetParam().arguments, reference);
+  const QString name = QStringLiteral("command-line-") + QString::fromLatin1(GetParam().name);
+  SaveScreenshot(reference, name + QStringLiteral("-reference"));
+  SaveScreenshot(shown, name);
+  EXPECT_TRUE(shown == reference) << "the screens differ; see " << name.toStdString() << ".png";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, SameScreen,
+    ::testing::Values(
+        SameScreenCase{"QtStyleOption", {"{folder}"}, {"-style", "{folder}"}},
+        SameScreenCase{"QtReverseOption", {"{folder}"}, {"-reverse", "{folder}"}},
+        SameScreenCase{
+            "QtGeometryOption", {"{folder}"}, {"-geometry", "640x480+40+40", "{folder}"}},
+        SameScreenCase{"QtPlatformOption", {"{folder}"}, {"-platform", "offscreen", "{folder}"}},
+        SameScreenCase{
+            "PlanNameNotUtf8", {"--fake-scan", "{plan}"}, {"--fake-scan", "{odd plan}"}}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace tamsek::testing

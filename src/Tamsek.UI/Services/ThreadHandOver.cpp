@@ -1,0 +1,63 @@
+#include "Services/ThreadHandOver.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace tamsek {
+namespace {
+
+class HandOverQueue {
+ public:
+  void Push(std::function<void()> work) {
+    const std::lock_guard lock(mutex_);
+    work_.push_back(std::move(work));
+  }
+
+  // The oldest work, or none when another call has taken it already.
+  std::function<void()> Pop() {
+    const std::lock_guard lock(mutex_);
+    if (work_.empty()) return {};
+    std::function<void()> work = std::move(work_.front());
+    work_.pop_front();
+    return work;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> work_;
+};
+
+// Never destroyed: a pool thread may still hand over work while the program's statics go.
+HandOverQueue& ToApplicationThread() {
+  static auto* const queue = new HandOverQueue;
+  return *queue;
+}
+
+HandOverQueue& ToThreadPool() {
+  static auto* const queue = new HandOverQueue;
+  return *queue;
+}
+
+// Each handed work gets one of these calls, so each call runs one work.
+void RunNext(HandOverQueue& queue) {
+  if (std::function<void()> work = queue.Pop()) work();
+}
+
+}  // namespace
+
+void PostToApplicationThread(std::function<void()> action) {
+  ToApplicationThread().Push(std::move(action));
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { RunNext(ToApplicationThread()); }, Qt::QueuedConnection);
+}
+
+void StartOnThreadPool(std::function<void()> task) {
+  ToThreadPool().Push(std::move(task));
+  QThreadPool::globalInstance()->start([] { RunNext(ToThreadPool()); });
+}
+
+}  // namespace tamsek

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace tamsek {
+
+// Hands work between the UI thread and the global thread pool, in the order it was handed.
+//
+// The work travels in queues of this file under a std::mutex; through Qt's own queues (its event
+// queue, the thread pool's run queue) goes only a call that carries no data. Qt orders those
+// queues with locks inside Qt, which is not built with ThreadSanitizer, so data carried in them
+// looks unordered to it; the mutex here makes the same hand-over one it can check.
+
+// Runs `action` on the application object's thread.
+void PostToApplicationThread(std::function<void()> action);
+
+// Runs `task` on a thread of the global thread pool.
+void StartOnThreadPool(std::function<void()> task);
+
+}  // namespace tamsek
