@@ -27,6 +27,7 @@ class GridSplitter;
 class IClipboard;
 class IDialogService;
 class IPlatformShell;
+class ThemeManager;
 class ThemeResources;
 class ToolbarButton;
 class TreemapControl;
@@ -49,6 +50,8 @@ class MainWindow final : public QWidget {
     MainWindowViewModel::MountEnumeratorMaker mounts;
     // The arguments after the program's path.
     std::optional<QStringList> arguments;
+    // The application's theme manager, which the settings change; none leaves the look as it is.
+    ThemeManager* theme_manager = nullptr;
   };
 
   // The names the window's code finds its elements by.

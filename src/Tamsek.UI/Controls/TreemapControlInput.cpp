@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Controls/TreemapControl.h"
-#include "ViewModels/DisplayText.h"
+#include "Text/DisplayText.h"
 #include "util/ByteFormatter.h"
 
 namespace tamsek {
