@@ -54,6 +54,7 @@ void App::OnFrameworkInitializationCompleted() {
     }
   }
 
+  services_.theme_manager = theme_manager_.get();
   main_window_ = std::make_unique<tamsek::MainWindow>(services_);
   main_window_->show();
 }

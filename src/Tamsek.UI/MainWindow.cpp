@@ -19,7 +19,6 @@
 
 #include "Adapters/QtClipboard.h"
 #include "Adapters/QtFolderPicker.h"
-#include "App.h"
 #include "Controls/ColumnGrid.h"
 #include "Controls/DataGridSelectionBridge.h"
 #include "Controls/TreeViewScrollLock.h"
@@ -77,11 +76,9 @@ MainWindow::MainWindow(Services services) : resources_(ApplicationResources()) {
   std::shared_ptr<IClipboard> clipboard =
       services.clipboard ? services.clipboard : std::make_shared<QtClipboard>();
   auto file_ops = std::make_shared<FileOpsService>(shell, dialogs_, clipboard);
-  App* app = App::Current();
   view_model_ = std::make_unique<MainWindowViewModel>(
       [this] { return std::make_unique<QtFolderPicker>(this); }, std::nullopt, file_ops, dialogs_,
-      shell, &MainWindow::RequestShutdown, app != nullptr ? app->ThemeManager() : nullptr,
-      std::nullopt);
+      shell, &MainWindow::RequestShutdown, services.theme_manager, std::nullopt);
   if (services.mounts) view_model_->SetMountEnumeratorMaker(services.mounts);
   BindViewModel();
   WireHandlers(elements_);

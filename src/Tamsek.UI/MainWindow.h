@@ -28,6 +28,7 @@ class GridSplitter;
 class IClipboard;
 class IDialogService;
 class IPlatformShell;
+class ThemeManager;
 class ThemeResources;
 class ToolbarButton;
 class TreemapControl;
@@ -51,6 +52,8 @@ class MainWindow final : public QWidget {
     // The arguments after the program's path, as the bytes the program was given: paths are
     // bytes all the way to the file system, whether or not they are valid UTF-8.
     std::vector<std::string> arguments;
+    // The application's theme manager, which the settings change; none leaves the look as it is.
+    ThemeManager* theme_manager = nullptr;
   };
 
   // The names the window's code finds its elements by.

@@ -67,10 +67,10 @@ class Bridge final : public QObject {
     if (syncing_ || view_model == nullptr) return;
     const Syncing syncing(syncing_);
     const ISelectableItem* item = view_model->SelectedItem().get();
-    const auto* row = dynamic_cast<const ListRowViewModel*>(item);
     auto* view = qobject_cast<ListRowsSortProxy*>(table_.model());
-    if (row != nullptr && view != nullptr && DataGridSelectionBridge::ViewContains(table_, *row)) {
-      table_.selectRow(view->RowOf(row));
+    if (item != nullptr && view != nullptr &&
+        DataGridSelectionBridge::ViewContains(table_, *item)) {
+      table_.selectRow(view->RowOf(item));
     } else {
       table_.clearSelection();
     }
@@ -88,7 +88,7 @@ void DataGridSelectionBridge::Attach(QTableView& table, MainWindowViewModel& vie
   new Bridge(table, view_model);
 }
 
-bool DataGridSelectionBridge::ViewContains(const QTableView& table, const ListRowViewModel& row) {
+bool DataGridSelectionBridge::ViewContains(const QTableView& table, const ISelectableItem& row) {
   const auto* view = qobject_cast<const ListRowsSortProxy*>(table.model());
   return view != nullptr && view->RowOf(&row) >= 0;
 }

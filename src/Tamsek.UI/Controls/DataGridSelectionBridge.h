@@ -4,7 +4,7 @@ class QTableView;
 
 namespace tamsek {
 
-class ListRowViewModel;
+class ISelectableItem;
 class MainWindowViewModel;
 
 // Keeps the list's selection and the main view model's SelectedItem in step, without echo:
@@ -19,8 +19,8 @@ class DataGridSelectionBridge final {
   // table's model from ListRowsView, so that a new view is in place when the bridge follows it.
   static void Attach(QTableView& table, MainWindowViewModel& view_model);
 
-  // Whether the table's current model shows that very row object.
-  static bool ViewContains(const QTableView& table, const ListRowViewModel& row);
+  // Whether the table's current model shows that very row object (never a tree node).
+  static bool ViewContains(const QTableView& table, const ISelectableItem& row);
 };
 
 }  // namespace tamsek

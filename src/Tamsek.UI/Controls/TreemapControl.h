@@ -95,12 +95,8 @@ class TreemapControl final : public QWidget {
   int HitTileIndex(const QPointF& world_point) const;
   std::optional<TreemapTile> HitTile(const QPointF& world_point) const;
 
-  // The hover tooltip of a tile.
+  // The hover tooltip of a tile, with the drive's total from the view model.
   QString TooltipFor(const TreemapTile& tile) const;
-  // A directory's names from below the scan root down to it, joined with "/"; other tiles' names.
-  static QString BuildPathFromRoot(const TreemapTile& tile);
-  // "N items" for a directory (its item count, always plural), "1 item" for anything else.
-  static QString ItemCountSuffix(const TreemapTile& tile);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

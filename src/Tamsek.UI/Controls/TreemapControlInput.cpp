@@ -1,6 +1,5 @@
 // The treemap control's pointer and keyboard input, hit testing and tooltips.
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -8,8 +7,7 @@
 #include <vector>
 
 #include "Controls/TreemapControl.h"
-#include "ViewModels/DisplayText.h"
-#include "util/ByteFormatter.h"
+#include "Treemap/Labels/TileTooltip.h"
 
 namespace tamsek {
 namespace {
@@ -18,15 +16,6 @@ constexpr double kZoomPerNotch = 1.4;
 constexpr double kWheelNotch = 120;
 // A left drag pans once the pointer has moved more than 4 pixels (compared squared).
 constexpr double kDragThresholdSquared = 16;
-
-const QString kSmallerItems = QStringLiteral(" smaller items \u00B7 ");
-const QString kFreeSpacePrefix = QStringLiteral("Free space \u2014 ");
-const QString kOf = QStringLiteral(" of ");
-const QString kDot = QStringLiteral(" \u00B7 ");
-const QString kItems = QStringLiteral(" items");
-const QString kOneItem = QStringLiteral("1 item");
-
-QString SizeText(int64_t bytes) { return QString::fromStdString(ByteFormatter::Format(bytes)); }
 
 }  // namespace
 
@@ -191,42 +180,9 @@ void TreemapControl::UpdateTooltip() {
 }
 
 QString TreemapControl::TooltipFor(const TreemapTile& tile) const {
-  switch (tile.Kind) {
-    case TileKind::Aggregation:
-      return QLocale().toString(tile.AggregatedItemCount) + kSmallerItems +
-             SizeText(tile.SizeBytes);
-    case TileKind::FreeSpace: {
-      QString text = kFreeSpacePrefix + SizeText(tile.SizeBytes);
-      const TreemapViewModel* const view_model = view_model_.data();
-      const std::optional<int64_t> total =
-          view_model != nullptr ? view_model->DriveTotalBytes() : std::nullopt;
-      if (total) text += kOf + SizeText(*total);
-      return text;
-    }
-    case TileKind::Directory:
-    case TileKind::File:
-      break;
-  }
-  return BuildPathFromRoot(tile) + u'\n' + SizeText(tile.SizeBytes) + kDot + ItemCountSuffix(tile);
-}
-
-QString TreemapControl::BuildPathFromRoot(const TreemapTile& tile) {
-  if (tile.Kind != TileKind::Directory || tile.Node == nullptr) return tile.Name;
-  std::vector<const DirectoryNode*> chain;
-  for (const DirectoryNode* node = tile.Node; node->Parent() != nullptr; node = node->Parent()) {
-    chain.push_back(node);
-  }
-  QString path;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (it != chain.rbegin()) path += u'/';
-    path += DisplayText((*it)->Name());
-  }
-  return path;
-}
-
-QString TreemapControl::ItemCountSuffix(const TreemapTile& tile) {
-  if (tile.Kind != TileKind::Directory || tile.Node == nullptr) return kOneItem;
-  return QLocale().toString(static_cast<qlonglong>(tile.Node->TotalItems())) + kItems;
+  const TreemapViewModel* const view_model = view_model_.data();
+  return tamsek::TooltipFor(tile,
+                            view_model != nullptr ? view_model->DriveTotalBytes() : std::nullopt);
 }
 
 }  // namespace tamsek

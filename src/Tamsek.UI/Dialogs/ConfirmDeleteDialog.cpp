@@ -2,19 +2,15 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QLocale>
 
 #include "Dialogs/DialogButton.h"
 #include "Dialogs/WrappedText.h"
-#include "util/ByteFormatter.h"
+#include "Services/DeleteQuestion.h"
 
 namespace tamsek {
 namespace {
 
 constexpr int kWidth = 440;
-
-// The name keeps its own writing direction without reordering the sentence around it.
-QString Isolated(const QString& name) { return u'\u2068' + name + u'\u2069'; }
 
 }  // namespace
 
@@ -37,23 +33,8 @@ ConfirmDeleteDialog::ConfirmDeleteDialog(const ThemeResources& theme, QWidget* o
 
 void ConfirmDeleteDialog::Configure(const QString& name, int64_t size_bytes,
                                     std::optional<int64_t> item_count) {
-  message_text_->SetText(Message(name, size_bytes, item_count));
+  message_text_->SetText(DeleteQuestion(name, size_bytes, item_count));
   SetInitialFocus(cancel_button_);
-}
-
-QString ConfirmDeleteDialog::Message(const QString& name, int64_t size_bytes,
-                                     std::optional<int64_t> item_count) {
-  const QString size = QString::fromStdString(ByteFormatter::Format(size_bytes));
-  QString question;
-  if (item_count) {
-    question = QStringLiteral("Permanently delete folder '") + Isolated(name) +
-               QStringLiteral("' (") + size + QStringLiteral(", ") +
-               QLocale().toString(static_cast<qlonglong>(*item_count)) + QStringLiteral(" items)?");
-  } else {
-    question = QStringLiteral("Permanently delete '") + Isolated(name) + QStringLiteral("' (") +
-               size + QStringLiteral(")?");
-  }
-  return question + u'\n' + QStringLiteral("This cannot be undone.");
 }
 
 }  // namespace tamsek

@@ -22,12 +22,9 @@ class ConfirmDeleteDialog final : public DialogFrame {
 
   explicit ConfirmDeleteDialog(const ThemeResources& theme, QWidget* owner = nullptr);
 
-  // Sets the message for the item (`item_count` is present for a folder) and focuses "Cancel".
+  // Sets the question for the item (`item_count` is present for a folder) and focuses
+  // "Cancel".
   void Configure(const QString& name, int64_t size_bytes, std::optional<int64_t> item_count);
-
-  // The question for an item: the folder wording with a count, the file wording without.
-  static QString Message(const QString& name, int64_t size_bytes,
-                         std::optional<int64_t> item_count);
 
   bool Answer() const { return answer_; }
 

@@ -5,7 +5,7 @@
 
 #include "Dialogs/DialogButton.h"
 #include "Dialogs/WrappedText.h"
-#include "ViewModels/PropertiesViewModel.h"
+#include "Services/PropertiesViewModel.h"
 
 namespace tamsek {
 namespace {

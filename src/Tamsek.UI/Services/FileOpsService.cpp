@@ -3,10 +3,9 @@
 #include <QCoroFuture>
 #include <utility>
 
+#include "Services/PropertiesViewModel.h"
 #include "Services/ShellCall.h"
-#include "ViewModels/DirectoryNodeViewModel.h"
-#include "ViewModels/ListRowViewModel.h"
-#include "ViewModels/PropertiesViewModel.h"
+#include "model/DirectoryNode.h"
 #include "platform/PlatformShellException.h"
 
 namespace tamsek {
@@ -58,9 +57,8 @@ QCoro::Task<bool> FileOpsService::DeleteAsync(std::shared_ptr<const ISelectableI
 
 QCoro::Task<> FileOpsService::OpenFileAsync(std::shared_ptr<const ISelectableItem> item,
                                             std::stop_token token) {
-  const auto* row = dynamic_cast<const ListRowViewModel*>(item.get());
-  if (row == nullptr || row->IsDirectory()) co_return;
-  ShellStart start = OnPath(&IPlatformShell::OpenFileAsync, row->FullPath(), token);
+  if (!item || !item->IsListRow() || item->IsDirectory()) co_return;
+  ShellStart start = OnPath(&IPlatformShell::OpenFileAsync, item->FullPath(), token);
   co_await RunShellAsync(std::move(start), kOpenFileFailedTitle);
 }
 
@@ -84,29 +82,24 @@ QCoro::Task<> FileOpsService::ShowPropertiesAsync(std::shared_ptr<const ISelecta
 }
 
 DeleteTarget FileOpsService::TargetOf(const ISelectableItem& item) {
-  if (const auto* row = dynamic_cast<const ListRowViewModel*>(&item)) {
-    if (row->Node() != nullptr) return DeleteTarget::ForDirectory(*row->Node());
-    if (auto file = row->Parent().FindFile(row->Name())) {
-      return DeleteTarget::ForFile(row->Parent(), file->Name, file->SizeBytes);
+  if (const DirectoryNode* directory = item.Directory()) {
+    return DeleteTarget::ForDirectory(*directory);
+  }
+  if (const DirectoryNode* parent = item.ContainingDirectory()) {
+    if (auto file = parent->FindFile(item.Name())) {
+      return DeleteTarget::ForFile(*parent, file->Name, file->SizeBytes);
     }
-  } else if (const auto* wrapper = dynamic_cast<const DirectoryNodeViewModel*>(&item)) {
-    return DeleteTarget::ForDirectory(wrapper->Node());
   }
   return DeleteTarget(item.FullPath());
 }
 
 void FileOpsService::RemoveFromTree(const ISelectableItem* item) {
-  if (const auto* row = dynamic_cast<const ListRowViewModel*>(item)) {
-    if (row->Node() != nullptr) {
-      row->Parent().RemoveSubdirectory(row->Node());
-    } else {
-      row->Parent().RemoveFile(row->Name());
-    }
-    return;
-  }
-  if (const auto* wrapper = dynamic_cast<const DirectoryNodeViewModel*>(item)) {
-    DirectoryNode& node = wrapper->Node();
-    if (DirectoryNode* parent = node.Parent()) parent->RemoveSubdirectory(&node);
+  DirectoryNode* parent = item != nullptr ? item->ContainingDirectory() : nullptr;
+  if (parent == nullptr) return;
+  if (DirectoryNode* directory = item->Directory()) {
+    parent->RemoveSubdirectory(directory);
+  } else {
+    parent->RemoveFile(item->Name());
   }
 }
 

@@ -8,7 +8,7 @@
 
 #include "Services/IClipboard.h"
 #include "Services/IDialogService.h"
-#include "ViewModels/ISelectableItem.h"
+#include "Services/ISelectableItem.h"
 #include "platform/IPlatformShell.h"
 
 namespace tamsek {

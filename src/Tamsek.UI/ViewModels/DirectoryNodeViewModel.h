@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ViewModels/ISelectableItem.h"
+#include "Services/ISelectableItem.h"
 #include "ViewModels/ListRowList.h"
 #include "ViewModels/ViewModelBase.h"
 #include "model/DirectoryNode.h"
@@ -52,6 +52,9 @@ class DirectoryNodeViewModel final : public ViewModelBase, public ISelectableIte
   int64_t SizeBytes() const override { return TotalBytes(); }
   std::optional<int64_t> ItemCount() const override { return TotalItems(); }
   bool IsDirectory() const override { return true; }
+  bool IsListRow() const override { return false; }
+  DirectoryNode* Directory() const override { return node_.get(); }
+  DirectoryNode* ContainingDirectory() const override { return node_->Parent(); }
 
   int64_t TotalBytes() const { return node_->TotalBytes(); }
   int64_t TotalItems() const { return node_->TotalItems(); }

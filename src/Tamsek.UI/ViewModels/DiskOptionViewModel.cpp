@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <utility>
 
-#include "ViewModels/DisplayText.h"
+#include "Text/DisplayText.h"
 #include "ViewModels/MountLabels.h"
 #include "util/ByteFormatter.h"
 

@@ -86,7 +86,7 @@ ListRowValues ListRowList::Values(size_t index) const {
   return values;
 }
 
-std::optional<size_t> ListRowList::IndexOf(const ListRowViewModel* row) const {
+std::optional<size_t> ListRowList::IndexOf(const ISelectableItem* row) const {
   if (!build_) return std::nullopt;
   for (const auto& [index, made] : build_->made) {
     if (made.get() == row) return index;

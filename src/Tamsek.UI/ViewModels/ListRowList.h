@@ -51,8 +51,8 @@ class ListRowList {
 
   // The row's values without making its object: what the list's cells show and sort by.
   ListRowValues Values(size_t index) const;
-  // The index of a row object this build made; none for any other row.
-  std::optional<size_t> IndexOf(const ListRowViewModel* row) const;
+  // The index of a row object this build made; none for any other item (a tree node too).
+  std::optional<size_t> IndexOf(const ISelectableItem* row) const;
 
  private:
   struct Build;

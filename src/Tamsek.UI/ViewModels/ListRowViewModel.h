@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ViewModels/ISelectableItem.h"
+#include "Services/ISelectableItem.h"
 #include "model/DirectoryNode.h"
 
 namespace tamsek {
@@ -28,6 +28,9 @@ class ListRowViewModel final : public ISelectableItem {
   // The item count for a directory row; none for a file row.
   std::optional<int64_t> ItemCount() const override;
   bool IsDirectory() const override { return is_directory_; }
+  bool IsListRow() const override { return true; }
+  DirectoryNode* Directory() const override { return node_; }
+  DirectoryNode* ContainingDirectory() const override { return parent_.get(); }
 
   // The directory whose contents the row belongs to.
   DirectoryNode& Parent() const { return *parent_; }

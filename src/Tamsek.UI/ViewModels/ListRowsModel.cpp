@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "ViewModels/DisplayText.h"
+#include "Text/DisplayText.h"
 
 namespace tamsek {
 namespace {

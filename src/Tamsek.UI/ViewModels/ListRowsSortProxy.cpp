@@ -116,7 +116,7 @@ std::shared_ptr<const ListRowViewModel> ListRowsSortProxy::RowAt(int row) const 
   return rows_.RowAt(SourceRow(row));
 }
 
-int ListRowsSortProxy::RowOf(const ListRowViewModel* row) const {
+int ListRowsSortProxy::RowOf(const ISelectableItem* row) const {
   // Only a row object that this build made can be in the view.
   const std::optional<size_t> source = rows_.Rows().IndexOf(row);
   return source ? ProxyRow(static_cast<int>(*source)) : -1;

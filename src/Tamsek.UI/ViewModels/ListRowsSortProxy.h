@@ -28,8 +28,8 @@ class ListRowsSortProxy final : public QAbstractProxyModel {
   const ListRowsModel& Rows() const { return rows_; }
   // The row shown at a proxy row; null outside the view.
   std::shared_ptr<const ListRowViewModel> RowAt(int row) const;
-  // The proxy row that shows this row; -1 when it is not in the view.
-  int RowOf(const ListRowViewModel* row) const;
+  // The proxy row that shows this row; -1 when it is not in the view or is no row.
+  int RowOf(const ISelectableItem* row) const;
 
   // The sort member of the current sort ("SizeBytes", ...), none when the view is unsorted.
   std::optional<QString> SortMember() const;

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Theming/ThemeManager.h"
-#include "ViewModels/ListRowViewModel.h"
 #include "ViewModels/MainWindowViewModel.h"
 #include "ViewModels/ScanIssuesViewModel.h"
 #include "ViewModels/SettingsViewModel.h"
@@ -42,9 +41,8 @@ bool MainWindowViewModel::CanDelete() const {
   if (!selected_item_) return false;
   // A synthetic tree owns nothing on the disk, whatever its paths name there.
   if (current_session_ && !current_session_->FileSystem().IsOnDisk()) return false;
-  if (dynamic_cast<const ListRowViewModel*>(selected_item_.get()) != nullptr) return true;
-  const auto* wrapper = dynamic_cast<const DirectoryNodeViewModel*>(selected_item_.get());
-  return wrapper != nullptr && wrapper->Node().Parent() != nullptr;
+  // The scan root is the one item outside any directory; it cannot be deleted.
+  return selected_item_->ContainingDirectory() != nullptr;
 }
 
 bool MainWindowViewModel::CanOpenFile() const { return SelectedItemIsFile(); }

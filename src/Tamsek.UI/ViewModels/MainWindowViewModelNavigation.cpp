@@ -3,7 +3,6 @@
 #include <cmath>
 #include <utility>
 
-#include "ViewModels/ListRowViewModel.h"
 #include "ViewModels/MainWindowViewModel.h"
 
 namespace tamsek {
@@ -174,16 +173,14 @@ void MainWindowViewModel::SetSelectedItem(std::shared_ptr<const ISelectableItem>
 }
 
 bool MainWindowViewModel::SelectedItemIsFile() const {
-  const auto* row = dynamic_cast<const ListRowViewModel*>(selected_item_.get());
-  return row != nullptr && !row->IsDirectory();
+  return selected_item_ && selected_item_->IsListRow() && !selected_item_->IsDirectory();
 }
 
 void MainWindowViewModel::SyncListDirectorySelection(
     const std::shared_ptr<const ISelectableItem>& item) {
   if (syncing_selection_) return;
-  const auto* row = dynamic_cast<const ListRowViewModel*>(item.get());
-  if (row == nullptr || row->Node() == nullptr) return;
-  std::shared_ptr<DirectoryNodeViewModel> wrapper = FindWrapperByPath(row->Node(), true);
+  if (!item || !item->IsListRow() || item->Directory() == nullptr) return;
+  std::shared_ptr<DirectoryNodeViewModel> wrapper = FindWrapperByPath(item->Directory(), true);
   if (!wrapper) return;
   syncing_selection_ = true;
   try {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ViewModels/DisplayText.h"
+#include "Text/DisplayText.h"
 
 namespace tamsek {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ViewModels/DisplayText.h"
+#include "Text/DisplayText.h"
 #include "ViewModels/MountLabels.h"
 #include "util/ByteFormatter.h"
 

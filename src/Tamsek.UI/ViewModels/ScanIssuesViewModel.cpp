@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ViewModels/DisplayText.h"
+#include "Text/DisplayText.h"
 #include "util/OrdinalIgnoreCase.h"
 
 namespace tamsek {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/RegularFileReader.h"
+#include "scanning/RegularFileReader.h"
 #include "util/TracedError.h"
 
 namespace tamsek {

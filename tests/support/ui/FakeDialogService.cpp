@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ViewModels/PropertiesViewModel.h"
+#include "Services/PropertiesViewModel.h"
 #include "ViewModels/ScanIssuesViewModel.h"
 #include "ViewModels/SettingsViewModel.h"
 

@@ -17,9 +17,9 @@
 #include <optional>
 #include <string>
 
+#include "Services/PropertiesViewModel.h"
+#include "Services/PropertiesViewModelEntry.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
-#include "ViewModels/PropertiesViewModel.h"
-#include "ViewModels/PropertiesViewModelEntry.h"
 #include "support/AsNobody.h"
 #include "support/TestTree.h"
 #include "support/ui/EnglishLocale.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Text/DisplayText.h"
 #include "Text/OrdinalIgnoreCase.h"
-#include "ViewModels/DisplayText.h"
 #include "ViewModels/ScanIssuesViewModel.h"
 #include "support/ui/EnglishLocale.h"
 #include "support/ui/QStringPrinter.h"

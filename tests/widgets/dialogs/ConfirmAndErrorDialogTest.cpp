@@ -21,45 +21,6 @@ QString MessageOf(const QDialog& dialog) {
   return dialog.findChild<WrappedText*>(QStringLiteral("MessageText"))->Text();
 }
 
-struct MessageCase {
-  const char* label;
-  const char* name;
-  int64_t size;
-  std::optional<int64_t> count;
-  const char* expected;
-};
-
-class ConfirmMessage : public EnglishLocaleTest,
-                       public ::testing::WithParamInterface<MessageCase> {};
-
-TEST_P(ConfirmMessage, ReadsAsTheItemIs) {
-  const MessageCase& c = GetParam();
-  EXPECT_EQ(Plain(ConfirmDeleteDialog::Message(QString::fromUtf8(c.name), c.size, c.count)),
-            QString::fromUtf8(c.expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Wordings, ConfirmMessage,
-    ::testing::Values(
-        MessageCase{"EmptyFile", "a.txt", 0, std::nullopt,
-                    "Permanently delete 'a.txt' (0.0 B)?\nThis cannot be undone."},
-        MessageCase{"LargeFolder", "photos", 1536, 1234567,
-                    "Permanently delete folder 'photos' (1.5 KB, 1,234,567 items)?\n"
-                    "This cannot be undone."},
-        MessageCase{"OneItemStaysPlural", "one", 10, 1,
-                    "Permanently delete folder 'one' (10.0 B, 1 items)?\nThis cannot be undone."},
-        MessageCase{"EmptyFolder", "empty", 0, 0,
-                    "Permanently delete folder 'empty' (0.0 B, 0 items)?\n"
-                    "This cannot be undone."},
-        MessageCase{"NameUnchanged", "it's <b>&amp;", 0, std::nullopt,
-                    "Permanently delete 'it's <b>&amp;' (0.0 B)?\nThis cannot be undone."}),
-    [](const auto& test) { return std::string(test.param.label); });
-
-TEST(ConfirmMessageMarks, NameIsIsolatedFromTheSentence) {
-  const QString message = ConfirmDeleteDialog::Message(QStringLiteral("abc"), 0, std::nullopt);
-  EXPECT_TRUE(message.contains(QStringLiteral("'\u2068abc\u2069'"))) << message.toStdString();
-}
-
 class ConfirmDeleteDialogTest : public DialogTest {
  protected:
   // Opens the confirm dialog through the service for a folder; the answer comes from `act`.

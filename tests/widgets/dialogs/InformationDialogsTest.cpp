@@ -14,7 +14,7 @@
 #include "Dialogs/QtDialogService.h"
 #include "Dialogs/ScanIssuesDialog.h"
 #include "Dialogs/WrappedText.h"
-#include "ViewModels/PropertiesViewModel.h"
+#include "Services/PropertiesViewModel.h"
 #include "ViewModels/ScanIssuesViewModel.h"
 #include "support/ui/QStringPrinter.h"
 

@@ -94,14 +94,7 @@ TEST_F(TreemapInputTest, ANewLayoutTakesTheHoverAndTooltipFromTheTileNowUnderThe
   EXPECT_TRUE(control_->toolTip().isEmpty());
 }
 
-TEST_F(TreemapInputTest, TooltipsOfAggregatesFreeSpaceAndSingleItemDirectories) {
-  TreemapTile aggregate;
-  aggregate.Kind = TileKind::Aggregation;
-  aggregate.AggregatedItemCount = 12345;
-  aggregate.SizeBytes = 2048;
-  EXPECT_EQ(control_->TooltipFor(aggregate),
-            QStringLiteral("12,345 smaller items \u00B7 ") + SizeText(2048));
-
+TEST_F(TreemapInputTest, TheFreeSpaceTooltipTellsTheDriveTotalOfTheViewModel) {
   TreemapTile free;
   free.Kind = TileKind::FreeSpace;
   free.Name = QStringLiteral("Free space");
@@ -110,18 +103,6 @@ TEST_F(TreemapInputTest, TooltipsOfAggregatesFreeSpaceAndSingleItemDirectories) 
   view_model_.SetDriveTotalBytes(90000);
   EXPECT_EQ(control_->TooltipFor(free), QStringLiteral("Free space \u2014 ") + SizeText(5000) +
                                             QStringLiteral(" of ") + SizeText(90000));
-
-  // A directory of one item still says "items".
-  const TreemapTile& one = TileNamed(QStringLiteral("one"));
-  EXPECT_EQ(TreemapControl::ItemCountSuffix(one), QStringLiteral("1 items"));
-}
-
-TEST_F(TreemapInputTest, PathsStartBelowTheScanRootWhateverRootIsShown) {
-  ShowRoot(tree_.At("home"));
-  const TreemapTile& docs = TileNamed(QStringLiteral("docs"));
-  EXPECT_EQ(TreemapControl::BuildPathFromRoot(docs), QStringLiteral("home/docs"));
-  EXPECT_EQ(TreemapControl::BuildPathFromRoot(TileNamed(QStringLiteral("c.bin"))),
-            QStringLiteral("c.bin"));
 }
 
 TEST_F(TreemapInputTest, AClickDrillsIntoADirectoryOnlyWhenAViewModelIsThere) {

@@ -1,4 +1,4 @@
-#include "ViewModels/PropertiesViewModel.h"
+#include "Services/PropertiesViewModel.h"
 
 #include <QRegularExpression>
 
@@ -7,8 +7,8 @@
 #include <array>
 #include <utility>
 
-#include "ViewModels/DisplayText.h"
-#include "ViewModels/PropertiesViewModelEntry.h"
+#include "Services/PropertiesViewModelEntry.h"
+#include "Text/DisplayText.h"
 #include "util/ByteFormatter.h"
 
 namespace tamsek {

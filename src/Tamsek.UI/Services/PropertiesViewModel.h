@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ViewModels/ISelectableItem.h"
+#include "Services/ISelectableItem.h"
 
 namespace tamsek {
 

@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "ViewModels/DisplayText.h"
+#include "Text/DisplayText.h"
 
 namespace tamsek {
+
+class DirectoryNode;
 
 // What a tree wrapper and a list row share for selection and for the commands that act on it
 // (delete, open, reveal, properties, copy path).
@@ -27,6 +29,13 @@ class ISelectableItem {
   // A directory's total item count; none for a file.
   virtual std::optional<int64_t> ItemCount() const = 0;
   virtual bool IsDirectory() const = 0;
+  // A row of the list pane rather than a node of the tree pane.
+  virtual bool IsListRow() const = 0;
+  // The scan tree's node of a directory item; null for a file.
+  virtual DirectoryNode* Directory() const = 0;
+  // The directory the item is an entry of: a list row's listed directory, a tree node's parent
+  // (null for the scan root).
+  virtual DirectoryNode* ContainingDirectory() const = 0;
 
   QString DisplayName() const { return DisplayText(Name()); }
   QString DisplayFullPath() const { return DisplayText(FullPath()); }

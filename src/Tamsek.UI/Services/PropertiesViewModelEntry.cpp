@@ -1,4 +1,4 @@
-#include "ViewModels/PropertiesViewModelEntry.h"
+#include "Services/PropertiesViewModelEntry.h"
 
 namespace tamsek {
 

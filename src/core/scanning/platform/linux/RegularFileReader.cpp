@@ -1,4 +1,4 @@
-#include "platform/RegularFileReader.h"
+#include "scanning/RegularFileReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
