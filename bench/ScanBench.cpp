@@ -1,6 +1,8 @@
 // Scans one folder with the real file system and prints what the scan took and found, as one
 // line of key=value pairs:
-//   tamsek_scan_bench [--workers N] FOLDER
+//   tamsek_scan_bench [--workers N] [--mounts all|none] FOLDER
+// With --mounts it leaves out what the main window would: the pseudo file systems below FOLDER,
+// and with "none" every other mount below it too.
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -14,7 +16,9 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "MountChoice.h"
 #include "platform/RealFileSystem.h"
 #include "platform/VolumeIdResolver.h"
 #include "scanning/ScanSession.h"
@@ -76,7 +80,7 @@ int64_t CountDirectories(const DirectoryNode& node) {
 }
 
 int Usage() {
-  std::cerr << "usage: tamsek_scan_bench [--workers N] FOLDER\n";
+  std::cerr << "usage: tamsek_scan_bench [--workers N] [--mounts all|none] FOLDER\n";
   return 2;
 }
 
@@ -85,6 +89,7 @@ int Usage() {
 int main(int argc, char** argv) {
   tamsek::ScanOptions options;
   std::string folder;
+  std::optional<tamsek::bench::MountChoice> mounts;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--workers" && i + 1 < argc) {
@@ -94,6 +99,9 @@ int main(int argc, char** argv) {
       if (error != std::errc() || end != value.data() + value.size() || options.WorkerCount < 1) {
         return Usage();
       }
+    } else if (arg == "--mounts" && i + 1 < argc) {
+      mounts = tamsek::bench::ParseMountChoice(argv[++i]);
+      if (!mounts) return Usage();
     } else if (folder.empty() && !arg.starts_with("-")) {
       folder = arg;
     } else {
@@ -101,6 +109,10 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) return Usage();
+  if (mounts) {
+    options.ExcludedMountPaths = std::make_shared<const std::vector<std::string>>(
+        tamsek::bench::ExcludedMountPaths(folder, *mounts));
+  }
 
   const auto file_system = std::make_shared<CountingFileSystem>();
   const auto session = std::make_shared<tamsek::ScanSession>(

@@ -101,6 +101,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const {
   const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+  if (element == CE_ProgressBarGroove && bar != nullptr && painter != nullptr) {
+    // Fusion strokes the groove antialiased; the raster engine splits such fills across the
+    // global thread pool and waits for it, so during a scan, with every core busy, each progress
+    // step could hold the UI thread for tens of milliseconds. A solid rectangle is filled on the
+    // painting thread alone, in the shade of Fusion's groove outline.
+    painter->fillRect(bar->rect, bar->palette.color(QPalette::Window).darker(140));
+    return;
+  }
   if (element == CE_ProgressBarContents && bar != nullptr && painter != nullptr) {
     DrawProgress(*bar, *painter);
     return;

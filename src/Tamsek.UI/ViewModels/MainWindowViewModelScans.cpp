@@ -3,6 +3,7 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 #include <stdexcept>
@@ -25,15 +26,26 @@ int64_t MonotonicMilliseconds() {
 }
 
 // The scan as something to await on the UI thread: the session completes on a background
-// thread, and the future's watcher brings the outcome back to the awaiting thread.
-QFuture<ScanSession::Outcome> RunSession(ScanSession& session, std::stop_token token) {
+// thread, and the future's watcher brings the outcome back to the awaiting thread. The session
+// is started from a pool thread too: starting its threads maps their stacks while the first
+// workers already fault pages in, and on the UI thread that wait froze the window.
+QFuture<ScanSession::Outcome> RunSession(std::shared_ptr<ScanSession> session,
+                                         std::stop_token token) {
   auto promise = std::make_shared<QPromise<ScanSession::Outcome>>();
   QFuture<ScanSession::Outcome> done = promise->future();
   promise->start();
-  session.RunAsync(std::move(token), [promise](ScanSession::Outcome outcome) {
+  const auto finish = [promise](ScanSession::Outcome outcome) {
     promise->addResult(std::move(outcome));
     promise->finish();
-  });
+  };
+  QThreadPool::globalInstance()->start(
+      [session = std::move(session), token = std::move(token), finish] {
+        try {
+          session->RunAsync(token, finish);
+        } catch (...) {
+          finish({std::nullopt, std::current_exception()});
+        }
+      });
   return done;
 }
 
@@ -215,7 +227,7 @@ QCoro::Task<> MainWindowViewModel::ScanAsync(std::string path,
   drive_total_bytes_ = total_bytes;
   PushFreeSpaceToTreemap();
 
-  const ScanSession::Outcome outcome = co_await RunSession(*session, cancellation->get_token());
+  const ScanSession::Outcome outcome = co_await RunSession(session, cancellation->get_token());
 
   // A newer scan may have replaced this one meanwhile: then its progress and refresh state are
   // that scan's, and this one leaves them alone.

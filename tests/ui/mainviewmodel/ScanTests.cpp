@@ -222,6 +222,32 @@ INSTANTIATE_TEST_SUITE_P(Overrides, WorkerCountTest,
                                            WorkerCase{"Three", 3, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// Answers the scan root's identity and notes the thread that asked for it: the scan's start.
+class StartRecordingFileSystem final : public IFileSystem {
+ public:
+  DirectoryListing List(const std::string&) const override { return {}; }
+  std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string&) const override {
+    started_on_ = std::this_thread::get_id();
+    return DirectoryNode::Identity{1, 1};
+  }
+  std::thread::id StartedOn() const { return started_on_; }
+
+ private:
+  mutable std::thread::id started_on_;
+};
+
+TEST_F(ScanTest, AScanIsStartedOffTheUiThread) {
+  UserConfig settings;
+  settings.FollowSymlinks = true;  // the start then reads the root's identity
+  auto view_model = Make(settings);
+  const auto file_system = std::make_shared<StartRecordingFileSystem>();
+  Run(view_model->OpenAsync("/start", file_system, std::nullopt));
+
+  EXPECT_NE(file_system->StartedOn(), std::thread::id());
+  EXPECT_NE(file_system->StartedOn(), std::this_thread::get_id());
+  EXPECT_EQ(view_model->RootNode()->State(), ScanState::Complete);
+}
+
 TEST_F(ScanTest, DuringAScanRefreshesComeAtOnceThenNoFasterThanTheThrottle) {
   auto view_model = Make();
   view_model->RefreshTimer()->Dispose();  // the test ticks by hand

@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTableView>
+#include <QThreadPool>
+#include <atomic>
 #include <memory>
 
 #include "Theming/ApplicationResources.h"
@@ -91,6 +95,42 @@ TEST_F(AppStyleTest, AnAppliedThemeRestylesOpenWidgetsInPlace) {
   EXPECT_LT(table.rowHeight(0), 45);
   image = Grab(button);
   EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+}
+
+TEST_F(AppStyleTest, AProgressBarPaintsOnThePaintingThreadAlone) {
+  QProgressBar bar;
+  bar.setRange(0, 1000);
+  bar.setValue(500);
+  bar.setTextVisible(false);
+  bar.resize(2000, 4);
+  QPalette palette = bar.palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::Highlight, Qt::red);
+  bar.setPalette(palette);
+
+  // Every thread of the global pool is held: a paint that hands work to the pool waits until the
+  // holder gives up (after ten seconds, so that such a paint still ends).
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  const int threads = pool.maxThreadCount();
+  pool.setMaxThreadCount(1);
+  QSemaphore release;
+  QSemaphore holding;
+  std::atomic<bool> gave_up{false};
+  pool.start([&release, &holding, &gave_up] {
+    holding.release();
+    gave_up = !release.tryAcquire(1, 10'000);
+  });
+  holding.acquire();
+  const QImage image = Grab(bar);
+  const bool painted_while_held = !gave_up;
+  release.release();
+  pool.waitForDone();
+  pool.setMaxThreadCount(threads);
+
+  EXPECT_TRUE(painted_while_held);
+  EXPECT_EQ(QColor(image.pixel(10, 2)), QColor(Qt::red));
+  EXPECT_EQ(QColor(image.pixel(1500, 0)), QColor(Qt::black));
+  EXPECT_EQ(QColor(image.pixel(1500, 3)), QColor(Qt::black));
 }
 
 }  // namespace
