@@ -21,6 +21,7 @@
 #include "Controls/TreeRowDelegate.h"
 #include "Controls/TreemapControl.h"
 #include "MainWindowLayout.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeResources.h"
 #include "Theming/ToolbarGeometries.h"
 
@@ -115,11 +116,11 @@ void MainWindow::BuildToolbar(QWidget& parent) {
   columns->addLayout(stack);
   columns->addStretch(1);
 
-  auto button = [&](const char16_t* label, const char* icon, const char16_t* tip = nullptr) {
+  auto button = [&](const char16_t* label, const QString& icon, const char16_t* tip = nullptr) {
     auto* b = new ToolbarButton(l.toolbar);
     if (label != nullptr) b->setText(QString::fromUtf16(label));
     if (tip != nullptr) b->setToolTip(QString::fromUtf16(tip));
-    if (icon != nullptr) l.icon_buttons.emplace_back(b, QString::fromLatin1(icon));
+    if (!icon.isEmpty()) l.icon_buttons.emplace_back(b, icon);
     stack->addWidget(b);
     return b;
   };
@@ -135,21 +136,21 @@ void MainWindow::BuildToolbar(QWidget& parent) {
     // The stack's own spacing stands beside the margins.
     stack->addLayout(holder);
   };
-  l.open_disk = button(u"Open disk", "IconDisk");
-  l.open = button(u"Open", "IconOpen");
-  l.rescan = button(u"Rescan", "IconRescan");
-  l.stop = button(u"Stop", "IconStop");
+  l.open_disk = button(u"Open disk", ToolbarGeometries::kIconDisk);
+  l.open = button(u"Open", ToolbarGeometries::kIconOpen);
+  l.rescan = button(u"Rescan", ToolbarGeometries::kIconRescan);
+  l.stop = button(u"Stop", ToolbarGeometries::kIconStop);
   separator();
-  l.up = button(u"Up", "IconUp", u"Go up one directory");
-  l.reset_zoom = button(u"Reset zoom", "IconZoom", u"Reset treemap zoom (Esc)");
+  l.up = button(u"Up", ToolbarGeometries::kIconUp, u"Go up one directory");
+  l.reset_zoom = button(u"Reset zoom", ToolbarGeometries::kIconZoom, u"Reset treemap zoom (Esc)");
   l.reset_zoom->setObjectName(QString::fromLatin1(kResetZoomButton));
   separator();
-  l.tree_toggle = button(nullptr, "IconTree", u"Toggle tree pane");
-  l.treemap_toggle = button(nullptr, "IconTreemap", u"Toggle treemap pane");
-  l.list_toggle = button(nullptr, "IconList", u"Toggle list pane");
+  l.tree_toggle = button(nullptr, ToolbarGeometries::kIconTree, u"Toggle tree pane");
+  l.treemap_toggle = button(nullptr, ToolbarGeometries::kIconTreemap, u"Toggle treemap pane");
+  l.list_toggle = button(nullptr, ToolbarGeometries::kIconList, u"Toggle list pane");
   separator();
   l.free_space_toggle =
-      button(u"Free space", nullptr, u"Show free disk space in the treemap (drive scans)");
+      button(u"Free space", QString(), u"Show free disk space in the treemap (drive scans)");
   for (ToolbarButton* toggle :
        {l.tree_toggle, l.treemap_toggle, l.list_toggle, l.free_space_toggle}) {
     toggle->setCheckable(true);
@@ -294,16 +295,16 @@ void MainWindow::ApplyTheme() {
   if (!layout_) return;
   Layout& l = *layout_;
   const ThemeResources& r = resources_;
-  const QColor text = ThemeBrushColor(r, QStringLiteral("BrushTextPrimary"));
-  const QMargins button_padding = ThemeThickness(r, QStringLiteral("DensityPaddingButton"));
-  const QMargins small_padding = ThemeThickness(r, QStringLiteral("DensityPaddingButtonSmall"));
+  const QColor text = ThemeBrushColor(r, ThemeKeys::kBrushTextPrimary);
+  const QMargins button_padding = ThemeThickness(r, ThemeKeys::kDensityPaddingButton);
+  const QMargins small_padding = ThemeThickness(r, ThemeKeys::kDensityPaddingButtonSmall);
 
-  SetBackground(*l.toolbar, ThemeBrushColor(r, QStringLiteral("BrushBackgroundToolbar")));
-  l.toolbar->layout()->setContentsMargins(ThemeThickness(r, QStringLiteral("DensityPadding")));
+  SetBackground(*l.toolbar, ThemeBrushColor(r, ThemeKeys::kBrushBackgroundToolbar));
+  l.toolbar->layout()->setContentsMargins(ThemeThickness(r, ThemeKeys::kDensityPadding));
   // A toggle that is on is filled with the accent, its content in whichever ink reads on it.
-  const QColor accent = ThemeBrushColor(r, QStringLiteral("BrushAccent"));
+  const QColor accent = ThemeBrushColor(r, ThemeKeys::kBrushAccent);
   const QColor on_accent =
-      InkOn(accent, text, ThemeBrushColor(r, QStringLiteral("BrushBackgroundPrimary")));
+      InkOn(accent, text, ThemeBrushColor(r, ThemeKeys::kBrushBackgroundPrimary));
   for (auto& [button, key] : l.icon_buttons) {
     const bool toggle =
         button == l.tree_toggle || button == l.treemap_toggle || button == l.list_toggle;
@@ -317,20 +318,20 @@ void MainWindow::ApplyTheme() {
   l.free_space_toggle->SetCheckedColors(accent, on_accent);
   l.settings->SetGlyph(GearIcon(text), kLabelledIconSize);
 
-  SetBackground(*l.banner, ThemeBrushColor(r, QStringLiteral("BrushBackgroundPanel")));
-  SetBackground(*l.banner_rule, ThemeBrushColor(r, QStringLiteral("BrushSplitter")));
-  SetForeground(*l.banner_mark, ThemeBrushColor(r, QStringLiteral("BrushTextWarning")));
+  SetBackground(*l.banner, ThemeBrushColor(r, ThemeKeys::kBrushBackgroundPanel));
+  SetBackground(*l.banner_rule, ThemeBrushColor(r, ThemeKeys::kBrushSplitter));
+  SetForeground(*l.banner_mark, ThemeBrushColor(r, ThemeKeys::kBrushTextWarning));
   SetForeground(*l.banner_message, text);
   l.relaunch->SetPadding(button_padding);
   l.view_issues->SetPadding(button_padding);
   l.dismiss->SetPadding(small_padding);
 
-  const QColor panel = ThemeBrushColor(r, QStringLiteral("BrushBackgroundPanel"));
-  const QColor splitter = ThemeBrushColor(r, QStringLiteral("BrushSplitter"));
-  const int thickness = static_cast<int>(ThemeNumber(r, QStringLiteral("SplitterThickness"), 4));
+  const QColor panel = ThemeBrushColor(r, ThemeKeys::kBrushBackgroundPanel);
+  const QColor splitter = ThemeBrushColor(r, ThemeKeys::kBrushSplitter);
+  const int thickness = static_cast<int>(ThemeNumber(r, ThemeKeys::kSplitterThickness, 4));
   SetBackground(*l.tree_pane, panel);
   SetBackground(*elements_.tree, panel);
-  SetBackground(*l.treemap_pane, ThemeBrushColor(r, QStringLiteral("BrushBackgroundPrimary")));
+  SetBackground(*l.treemap_pane, ThemeBrushColor(r, ThemeKeys::kBrushBackgroundPrimary));
   SetBackground(*l.list_pane, panel);
   SetBackground(*elements_.list, panel);
   SetForeground(*elements_.list, text);
@@ -342,11 +343,11 @@ void MainWindow::ApplyTheme() {
   // The tree's rows take their height from the delegate, which reads the theme on each call.
   elements_.tree->doItemsLayout();
 
-  SetBackground(*l.status, ThemeBrushColor(r, QStringLiteral("BrushBackgroundStatus")));
+  SetBackground(*l.status, ThemeBrushColor(r, ThemeKeys::kBrushBackgroundStatus));
   l.status->layout()->setContentsMargins(small_padding);
   SetForeground(*elements_.status_text, text);
   QPalette bar = l.progress->palette();
-  bar.setColor(QPalette::Highlight, ThemeBrushColor(r, QStringLiteral("BrushAccent")));
+  bar.setColor(QPalette::Highlight, ThemeBrushColor(r, ThemeKeys::kBrushAccent));
   l.progress->setPalette(bar);
   layout()->invalidate();
 }

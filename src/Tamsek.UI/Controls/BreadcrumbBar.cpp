@@ -6,12 +6,12 @@
 
 #include "Controls/CommandBinding.h"
 #include "Controls/ThemeLook.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeResources.h"
 
 namespace tamsek {
 namespace {
 
-const QString kMutedKey = QStringLiteral("BrushTextMuted");
 constexpr auto kSeparatorName = "BreadcrumbSeparator";
 
 }  // namespace
@@ -67,7 +67,7 @@ void BreadcrumbBar::Rebuild() {
 }
 
 void BreadcrumbBar::ApplyTheme() {
-  const QColor muted = ThemeBrushColor(resources_, kMutedKey);
+  const QColor muted = ThemeBrushColor(resources_, ThemeKeys::kBrushTextMuted);
   for (QLabel* separator : findChildren<QLabel*>(QString::fromLatin1(kSeparatorName))) {
     QPalette palette = separator->palette();
     palette.setColor(QPalette::WindowText, muted);

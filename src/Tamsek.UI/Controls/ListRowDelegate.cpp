@@ -4,6 +4,7 @@
 
 #include "Controls/ProportionBar.h"
 #include "Controls/ThemeLook.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeResources.h"
 #include "ViewModels/ListRowsModel.h"
 
@@ -45,7 +46,7 @@ void ListRowDelegate::PaintName(QPainter& painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
   QRect cell = option.rect.adjusted(kMargin, 0, -kMargin, 0);
   if (index.data(ListRowsModel::HasIssuesRole).toBool()) {
-    painter.setPen(ThemeBrushColor(resources_, QStringLiteral("BrushTextWarning")));
+    painter.setPen(ThemeBrushColor(resources_, ThemeKeys::kBrushTextWarning));
     painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, kWarning);
     cell.setLeft(cell.left() + option.fontMetrics.horizontalAdvance(kWarning) + kNameSpacing);
   }
@@ -63,9 +64,9 @@ void ListRowDelegate::PaintPercent(QPainter& painter, const QStyleOptionViewItem
   const QRectF bar(cell.left(), cell.center().y() + 1 - kBarHeight / 2.0,
                    std::max(0, cell.width() - text_width - kBarGap), kBarHeight);
   ProportionBar::Paint(painter, bar, index.data(ListRowsModel::PercentRole).toDouble(),
-                       ThemeBrushColor(resources_, QStringLiteral("BrushAccent")),
-                       ThemeBrushColor(resources_, QStringLiteral("BrushProportionTrack")));
-  painter.setPen(ThemeBrushColor(resources_, QStringLiteral("BrushTextMuted")));
+                       ThemeBrushColor(resources_, ThemeKeys::kBrushAccent),
+                       ThemeBrushColor(resources_, ThemeKeys::kBrushProportionTrack));
+  painter.setPen(ThemeBrushColor(resources_, ThemeKeys::kBrushTextMuted));
   painter.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, text);
 }
 

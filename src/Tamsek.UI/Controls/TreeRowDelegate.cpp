@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Controls/ThemeLook.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeResources.h"
 #include "ViewModels/DirectoryTreeModel.h"
 
@@ -43,7 +44,7 @@ TreeRowDelegate::Parts TreeRowDelegate::Measure(const QStyleOptionViewItem& opti
                                                 const QModelIndex& index) const {
   Parts parts;
   parts.mono = option.font;
-  const QStringList families = ThemeFontFamilies(resources_, QStringLiteral("FontMono"));
+  const QStringList families = ThemeFontFamilies(resources_, ThemeKeys::kFontMono);
   if (!families.isEmpty()) parts.mono.setFamilies(families);
   parts.name = index.data(Qt::DisplayRole).toString();
   parts.total = index.data(DirectoryTreeModel::TotalBytesFormattedRole).toString();
@@ -65,7 +66,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->save();
   painter->setFont(option.font);
   if (parts.has_issues) {
-    painter->setPen(ThemeBrushColor(resources_, QStringLiteral("BrushTextWarning")));
+    painter->setPen(ThemeBrushColor(resources_, ThemeKeys::kBrushTextWarning));
     painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, kWarning);
     cell.setLeft(cell.left() + parts.warning_width + kSpacing);
   }
@@ -74,7 +75,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, parts.name);
   cell.setLeft(cell.left() + parts.name_width + kSpacing);
   painter->setFont(option.font);
-  painter->setPen(ThemeBrushColor(resources_, QStringLiteral("BrushTextMuted")));
+  painter->setPen(ThemeBrushColor(resources_, ThemeKeys::kBrushTextMuted));
   painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, parts.total);
   painter->restore();
 }
@@ -83,7 +84,7 @@ QSize TreeRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   const Parts parts = Measure(option, index);
   const double minimum =
-      ThemeNumber(resources_, QStringLiteral("TreeViewItemMinHeight"), kFallbackRowHeight);
+      ThemeNumber(resources_, ThemeKeys::kTreeViewItemMinHeight, kFallbackRowHeight);
   const int height =
       std::max({static_cast<int>(std::ceil(minimum)), QFontMetrics(option.font).height(),
                 QFontMetrics(parts.mono).height()});

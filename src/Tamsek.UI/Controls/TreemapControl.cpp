@@ -11,6 +11,7 @@
 #include "Diagnostics/CrashLogger.h"
 #include "Services/ThreadHandOver.h"
 #include "Theming/ApplicationResources.h"
+#include "Theming/ThemeKeys.h"
 #include "Treemap/Layout/Squarify.h"
 
 namespace tamsek {
@@ -29,10 +30,10 @@ int64_t SteadyClockMs() {
 
 const std::array<QString, 8>& TreemapControl::PaletteKeys() {
   static const std::array<QString, 8> keys = {
-      QStringLiteral("ColorTreemapPalette00"), QStringLiteral("ColorTreemapPalette01"),
-      QStringLiteral("ColorTreemapPalette02"), QStringLiteral("ColorTreemapPalette03"),
-      QStringLiteral("ColorTreemapPalette04"), QStringLiteral("ColorTreemapPalette05"),
-      QStringLiteral("ColorTreemapPalette06"), QStringLiteral("ColorTreemapPalette07")};
+      ThemeKeys::kColorTreemapPalette00, ThemeKeys::kColorTreemapPalette01,
+      ThemeKeys::kColorTreemapPalette02, ThemeKeys::kColorTreemapPalette03,
+      ThemeKeys::kColorTreemapPalette04, ThemeKeys::kColorTreemapPalette05,
+      ThemeKeys::kColorTreemapPalette06, ThemeKeys::kColorTreemapPalette07};
   return keys;
 }
 

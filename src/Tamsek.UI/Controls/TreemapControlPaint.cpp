@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Controls/TreemapControl.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeResources.h"
 #include "Treemap/Palette/TreemapPalette.h"
 
@@ -78,7 +79,7 @@ void TreemapControl::Render(QPainter& painter) {
   const double width = this->width();
   const double height = this->height();
   const QColor background =
-      ResolveBrushColor(QStringLiteral("BrushBackgroundPrimary"), kBackgroundFallback);
+      ResolveBrushColor(ThemeKeys::kBrushBackgroundPrimary, kBackgroundFallback);
   painter.fillRect(QRectF(0, 0, width, height), BrushFor(background));
   // A layout in flight checks the size when it completes; asking now would only repeat it.
   if (CurrentSize() != last_layout_size_ && !layout_in_flight_) {
@@ -88,17 +89,16 @@ void TreemapControl::Render(QPainter& painter) {
   if (tiles_ == nullptr) return;
 
   const std::array<QColor, 8> bands = ResolveBandColors();
-  const QColor free_color = ResolveColor(QStringLiteral("ColorTreemapFreeSpace"));
+  const QColor free_color = ResolveColor(ThemeKeys::kColorTreemapFreeSpace);
   const LabelFont label_font = LabelFont::Resolve(resources_);
   if (label_font.Typeface != label_font_.Typeface || label_font.Size != label_font_.Size) {
     label_font_ = label_font;
     labels_.SetFont(label_font_);
     static_texts_.clear();
   }
-  const QColor border_color =
-      ResolveBrushColor(QStringLiteral("BrushTreemapBorder"), kBorderFallback);
+  const QColor border_color = ResolveBrushColor(ThemeKeys::kBrushTreemapBorder, kBorderFallback);
   const QColor hover_color =
-      ResolveBrushColor(QStringLiteral("BrushTreemapHoverBorder"), kHoverBorderFallback);
+      ResolveBrushColor(ThemeKeys::kBrushTreemapHoverBorder, kHoverBorderFallback);
   // What is drawn is cut to the control and a margin that keeps the outlines whole.
   const QRectF view(-kHoverPenWidth, -kHoverPenWidth, width + 2 * kHoverPenWidth,
                     height + 2 * kHoverPenWidth);
@@ -166,8 +166,7 @@ void TreemapControl::Render(QPainter& painter) {
   }
   if (highlight_rect) {
     StrokeRect(painter, *highlight_rect, kHighlightPenWidth,
-               BrushFor(ResolveBrushColor(QStringLiteral("BrushAccent"), hover_color.rgba())),
-               view);
+               BrushFor(ResolveBrushColor(ThemeKeys::kBrushAccent, hover_color.rgba())), view);
   }
 }
 
@@ -206,8 +205,7 @@ QColor TreemapControl::ResolveColor(const QString& key) const {
 }
 
 double TreemapControl::ResolveInnerPadding() const {
-  return resources_.Get<double>(QStringLiteral("TreemapInnerPadding"))
-      .value_or(kInnerPaddingFallback);
+  return resources_.Get<double>(ThemeKeys::kTreemapInnerPadding).value_or(kInnerPaddingFallback);
 }
 
 QColor TreemapControl::ResolveBrushColor(const QString& key, QRgb fallback) const {

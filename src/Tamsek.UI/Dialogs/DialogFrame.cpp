@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "Dialogs/DialogButton.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeResources.h"
 
 namespace tamsek {
@@ -24,8 +25,6 @@ constexpr int kButtonSpacing = 8;
 constexpr double kFallbackFontSize = 14;
 constexpr double kFallbackBorderWidth = 1;
 const QColor kFallbackBorderColor(0x33, 0x33, 0x33);
-
-QString Key(const char16_t* key) { return QString::fromUtf16(key); }
 
 }  // namespace
 
@@ -57,7 +56,7 @@ void DialogFrame::Style(QWidget& widget, const TextLook& look) {
 }
 
 DialogButton* DialogFrame::MakeButton(const QString& text, const QString& object_name,
-                                      const char16_t* padding_key) {
+                                      const QString& padding_key) {
   auto* button = new DialogButton(text, this);
   button->setObjectName(object_name);
   // Enter goes to the focused button or the default one through the frame, never to a button
@@ -123,12 +122,12 @@ void DialogFrame::Restyle() {
 QFont DialogFrame::FontFor(const TextLook& look) const {
   QFont font;  // Only what is set here overrides the font the widget inherits.
   if (look.SizeKey != nullptr) {
-    const double size = theme_.Get<double>(Key(look.SizeKey)).value_or(kFallbackFontSize);
+    const double size = theme_.Get<double>(*look.SizeKey).value_or(kFallbackFontSize);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
   }
   if (look.SemiBold) font.setWeight(QFont::DemiBold);
   if (look.Mono) {
-    if (auto mono = theme_.Get<FontFamily>(QStringLiteral("FontMono"))) {
+    if (auto mono = theme_.Get<FontFamily>(ThemeKeys::kFontMono)) {
       font.setFamilies(mono->FamilyNames());
     }
     font.setStyleHint(QFont::Monospace);
@@ -136,14 +135,14 @@ QFont DialogFrame::FontFor(const TextLook& look) const {
   return font;
 }
 
-QMarginsF DialogFrame::Thickness(const char16_t* key, const QMarginsF& fallback) const {
-  const ThemeValue* value = theme_.Find(Key(key));
+QMarginsF DialogFrame::Thickness(const QString& key, const QMarginsF& fallback) const {
+  const ThemeValue* value = theme_.Find(key);
   const auto* thickness = value == nullptr ? nullptr : std::get_if<QMarginsF>(value);
   return thickness == nullptr ? fallback : *thickness;
 }
 
 double DialogFrame::BorderWidth() const {
-  return Thickness(u"BorderWidth", QMarginsF(kFallbackBorderWidth, 0, 0, 0)).left();
+  return Thickness(ThemeKeys::kBorderWidth, QMarginsF(kFallbackBorderWidth, 0, 0, 0)).left();
 }
 
 void DialogFrame::FitHeight() {
@@ -211,7 +210,7 @@ void DialogFrame::paintEvent(QPaintEvent* event) {
   const double width = BorderWidth();
   if (width <= 0) return;
   const QColor color =
-      theme_.Get<QColor>(QStringLiteral("ColorBorderSubtle")).value_or(kFallbackBorderColor);
+      theme_.Get<QColor>(ThemeKeys::kColorBorderSubtle).value_or(kFallbackBorderColor);
   QPainter painter(this);
   painter.setPen(QPen(color, width));
   painter.setBrush(Qt::NoBrush);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "Theming/ThemeKeys.h"
+
 class QBoxLayout;
 class QGridLayout;
 class QLayout;
@@ -20,7 +22,7 @@ class ThemeResources;
 // How a text of a dialog looks; each part is read from the theme and follows it.
 struct TextLook {
   // The theme key of the font size; none keeps the inherited size.
-  const char16_t* SizeKey = nullptr;
+  const QString* SizeKey = nullptr;
   bool SemiBold = false;
   // Shown at opacity 0.7: field labels, summaries, kinds, hints.
   bool Muted = false;
@@ -28,9 +30,9 @@ struct TextLook {
   bool Mono = false;
 };
 
-inline constexpr TextLook kMessageLook{.SizeKey = u"FontSizeMedium"};
-inline constexpr TextLook kHeadingLook{.SizeKey = u"FontSizeLarge", .SemiBold = true};
-inline constexpr TextLook kHintLook{.SizeKey = u"FontSizeSmall", .Muted = true};
+inline constexpr TextLook kMessageLook{.SizeKey = &ThemeKeys::kFontSizeMedium};
+inline constexpr TextLook kHeadingLook{.SizeKey = &ThemeKeys::kFontSizeLarge, .SemiBold = true};
+inline constexpr TextLook kHintLook{.SizeKey = &ThemeKeys::kFontSizeSmall, .Muted = true};
 inline constexpr TextLook kSecondaryLook{.Muted = true};
 inline constexpr TextLook kPathLook{.Mono = true};
 
@@ -68,7 +70,7 @@ class DialogFrame : public QDialog {
   // A button padded by the theme key `padding_key` (by default the dialog-button padding),
   // named `object_name`.
   DialogButton* MakeButton(const QString& text, const QString& object_name,
-                           const char16_t* padding_key = u"DensityPaddingDialogButton");
+                           const QString& padding_key = ThemeKeys::kDensityPaddingDialogButton);
 
   // What the look sets over an inherited font.
   QFont FontFor(const TextLook& look) const;
@@ -99,14 +101,14 @@ class DialogFrame : public QDialog {
   };
   struct PaddedButton {
     QPointer<DialogButton> Button;
-    const char16_t* PaddingKey;
+    QString PaddingKey;
   };
 
   void Restyle();
   void FitHeight();
   // Centred on the owner's window and kept on its screen.
   void CentreOnOwner();
-  QMarginsF Thickness(const char16_t* key, const QMarginsF& fallback) const;
+  QMarginsF Thickness(const QString& key, const QMarginsF& fallback) const;
   // The left side of the theme's border thickness.
   double BorderWidth() const;
 

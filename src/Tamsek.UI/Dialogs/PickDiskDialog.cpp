@@ -11,6 +11,7 @@
 #include "Dialogs/ListSelectionLook.h"
 #include "Dialogs/MountRowTexts.h"
 #include "Dialogs/WrappedText.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeResources.h"
 
 namespace tamsek {
@@ -120,8 +121,8 @@ bool PickDiskDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void PickDiskDialog::ApplyTheme() {
   ApplyListSelectionLook(*disk_list_, Theme());
-  const auto fill = Theme().Get<SolidColorBrush>(QStringLiteral("BrushAccent"));
-  const auto track = Theme().Get<SolidColorBrush>(QStringLiteral("BrushProportionTrack"));
+  const auto fill = Theme().Get<SolidColorBrush>(ThemeKeys::kBrushAccent);
+  const auto track = Theme().Get<SolidColorBrush>(ThemeKeys::kBrushProportionTrack);
   for (ProportionBar* bar : bars_) {
     bar->SetFillBrush(fill ? QBrush(fill->Color) : ProportionBar::DefaultFillBrush());
     bar->SetTrackBrush(track ? QBrush(track->Color) : ProportionBar::DefaultTrackBrush());

@@ -8,6 +8,7 @@
 #include "Dialogs/DialogButton.h"
 #include "Dialogs/MountRowTexts.h"
 #include "Dialogs/WrappedText.h"
+#include "Theming/ThemeKeys.h"
 
 namespace tamsek {
 namespace {
@@ -23,9 +24,10 @@ SelectMountsDialog::SelectMountsDialog(const ThemeResources& theme, QWidget* own
       rows_items_(new QWidget),
       rows_layout_(new QVBoxLayout(rows_items_)),
       select_all_button_(MakeButton(QStringLiteral("Select all"), QStringLiteral("SelectAllButton"),
-                                    u"DensityPaddingButton")),
+                                    ThemeKeys::kDensityPaddingButton)),
       select_none_button_(MakeButton(QStringLiteral("Select none"),
-                                     QStringLiteral("SelectNoneButton"), u"DensityPaddingButton")),
+                                     QStringLiteral("SelectNoneButton"),
+                                     ThemeKeys::kDensityPaddingButton)),
       cancel_button_(MakeButton(QStringLiteral("Cancel"), QStringLiteral("CancelButton"))),
       start_button_(MakeButton(QStringLiteral("Start scan"), QStringLiteral("StartButton"))) {
   header_text_->setObjectName(QStringLiteral("HeaderText"));

@@ -3,20 +3,21 @@
 #include <algorithm>
 
 #include "Theming/ThemeFonts.h"
+#include "Theming/ThemeKeys.h"
 
 namespace tamsek {
 
 BaseStyles BaseStyles::Read(const ThemeResources& resources) {
   BaseStyles styles;
   styles.WindowFont =
-      ThemeFont(resources, QStringLiteral("FontUI"), QStringLiteral("FontSizeMedium"), kFontSize);
-  if (const auto radius = resources.Get<CornerRadius>(QStringLiteral("CornerRadius"))) {
+      ThemeFont(resources, ThemeKeys::kFontUI, ThemeKeys::kFontSizeMedium, kFontSize);
+  if (const auto radius = resources.Get<CornerRadius>(ThemeKeys::kCornerRadius)) {
     styles.ButtonCornerRadius = std::max(0.0, radius->TopLeft);
   }
-  if (const auto border = resources.Get<QMarginsF>(QStringLiteral("BorderWidth"))) {
+  if (const auto border = resources.Get<QMarginsF>(ThemeKeys::kBorderWidth)) {
     styles.ButtonBorderWidth = std::max(0.0, border->left());
   }
-  if (const auto height = resources.Get<double>(QStringLiteral("DensityRowMinHeight"))) {
+  if (const auto height = resources.Get<double>(ThemeKeys::kDensityRowMinHeight)) {
     styles.RowMinHeight = std::max(0.0, *height);
   }
   return styles;

@@ -14,6 +14,7 @@
 #include "Text/OrdinalIgnoreCase.h"
 #include "Theming/EntityBudget.h"
 #include "Theming/ThemeDictionaryParser.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeXml.h"
 #include "platform/FileNames.h"
 
@@ -50,7 +51,7 @@ std::optional<QString> ReadExplicitDisplayName(const QString& text) {
   std::optional<QString> display_name;
   while (reader.readNextStartElement()) {
     if (!display_name && reader.name() == u"String" &&
-        ThemeXml::Key(reader.attributes()) == u"DisplayName") {
+        ThemeXml::Key(reader.attributes()) == ThemeKeys::kDisplayName) {
       display_name = ThemeXml::ReadTextContent(reader).trimmed();
     } else {
       reader.skipCurrentElement();
@@ -90,11 +91,11 @@ ThemeManager::ThemeManager(ThemeResources& resources, QString user_themes_direct
 
 const QStringList& ThemeManager::DensityKeys() {
   static const QStringList keys = {
-      QStringLiteral("DensityPadding"),
-      QStringLiteral("DensityPaddingButton"),
-      QStringLiteral("DensityPaddingButtonSmall"),
-      QStringLiteral("DensityPaddingDialogButton"),
-      QStringLiteral("DensityRowMinHeight"),
+      ThemeKeys::kDensityPadding,
+      ThemeKeys::kDensityPaddingButton,
+      ThemeKeys::kDensityPaddingButtonSmall,
+      ThemeKeys::kDensityPaddingDialogButton,
+      ThemeKeys::kDensityRowMinHeight,
   };
   return keys;
 }
@@ -224,9 +225,9 @@ void ThemeManager::ApplyDensityScale(ThemeDictionary& dictionary) const {
       }
     }
   }
-  const auto row_height = dictionary.constFind(QStringLiteral("DensityRowMinHeight"));
+  const auto row_height = dictionary.constFind(ThemeKeys::kDensityRowMinHeight);
   if (row_height != dictionary.constEnd() && std::holds_alternative<double>(row_height.value())) {
-    dictionary.insert(QStringLiteral("TreeViewItemMinHeight"), row_height.value());
+    dictionary.insert(ThemeKeys::kTreeViewItemMinHeight, row_height.value());
   }
 }
 
@@ -243,7 +244,7 @@ void ThemeManager::Swap(ThemeDictionaryPtr dictionary) {
 }
 
 void ThemeManager::ApplyVariant(const ThemeDictionary& dictionary) {
-  const auto found = dictionary.constFind(QStringLiteral("ThemeVariant"));
+  const auto found = dictionary.constFind(ThemeKeys::kThemeVariant);
   const QString* variant =
       found == dictionary.constEnd() ? nullptr : std::get_if<QString>(&found.value());
   const bool light = variant != nullptr && variant->compare(u"Light", Qt::CaseInsensitive) == 0;

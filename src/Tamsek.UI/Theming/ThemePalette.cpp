@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QString>
 
+#include "Theming/ThemeKeys.h"
+
 namespace tamsek {
 namespace {
 
@@ -16,8 +18,8 @@ constexpr PaletteColors kDarkFallback{0xFF1A1A1A, 0xFF252525, 0xFF1E1E1E, 0xFFDD
 constexpr PaletteColors kLightFallback{0xFFF0F0F0, 0xFFFAFAFA, 0xFFE6E6E6, 0xFF262626, 0xFF757575,
                                        0xFFD0D0D0, 0xFF63106F, 0xFFA170A9, 0xFF4F0D59};
 
-QColor ColorOr(const ThemeResources& resources, const char* key, QRgb fallback) {
-  return resources.Get<QColor>(QString::fromLatin1(key)).value_or(QColor::fromRgba(fallback));
+QColor ColorOr(const ThemeResources& resources, const QString& key, QRgb fallback) {
+  return resources.Get<QColor>(key).value_or(QColor::fromRgba(fallback));
 }
 
 }  // namespace
@@ -25,16 +27,17 @@ QColor ColorOr(const ThemeResources& resources, const char* key, QRgb fallback) 
 QPalette ThemePalette(const ThemeResources& resources) {
   const bool light = resources.RequestedVariant() == ThemeVariant::Light;
   const PaletteColors& fallback = light ? kLightFallback : kDarkFallback;
-  const QColor window = ColorOr(resources, "ColorBackgroundPrimary", fallback.window);
-  const QColor panel = ColorOr(resources, "ColorBackgroundPanel", fallback.panel);
-  const QColor button = ColorOr(resources, "ColorBackgroundToolbar", fallback.toolbar);
-  const QColor text = ColorOr(resources, "ColorTextPrimary", fallback.text);
-  const QColor muted = ColorOr(resources, "ColorTextMuted", fallback.muted);
-  const QColor border = ColorOr(resources, "ColorBorderSubtle", fallback.border);
-  const QColor accent = ColorOr(resources, "SystemAccentColor", fallback.accent);
+  const QColor window = ColorOr(resources, ThemeKeys::kColorBackgroundPrimary, fallback.window);
+  const QColor panel = ColorOr(resources, ThemeKeys::kColorBackgroundPanel, fallback.panel);
+  const QColor button = ColorOr(resources, ThemeKeys::kColorBackgroundToolbar, fallback.toolbar);
+  const QColor text = ColorOr(resources, ThemeKeys::kColorTextPrimary, fallback.text);
+  const QColor muted = ColorOr(resources, ThemeKeys::kColorTextMuted, fallback.muted);
+  const QColor border = ColorOr(resources, ThemeKeys::kColorBorderSubtle, fallback.border);
+  const QColor accent = ColorOr(resources, ThemeKeys::kSystemAccentColor, fallback.accent);
   // Links must stand out from the background: a lighter accent on dark, a darker one on light.
-  const QColor link = light ? ColorOr(resources, "SystemAccentColorDark1", fallback.accent_dark)
-                            : ColorOr(resources, "SystemAccentColorLight2", fallback.accent_light);
+  const QColor link =
+      light ? ColorOr(resources, ThemeKeys::kSystemAccentColorDark1, fallback.accent_dark)
+            : ColorOr(resources, ThemeKeys::kSystemAccentColorLight2, fallback.accent_light);
 
   // Starting from the button and window colours gives Fusion's bevel shades (light, mid, dark,
   // shadow) that suit them.

@@ -10,26 +10,28 @@ namespace tamsek {
 namespace {
 
 struct Geometry {
-  const char* key;
+  const QString& key;
   const char* path;
 };
 
-constexpr Geometry kGeometries[] = {
-    {"IconOpen", "M3,7 H9 L11,9 H21 V18 H3 Z"},
-    {"IconDisk", "F0 M3,8 H21 V16 H3 Z M16.5,12 a1.4,1.4 0 1 0 2.8,0 a1.4,1.4 0 1 0 -2.8,0 Z"},
-    {"IconRescan",
+const Geometry kGeometries[] = {
+    {ToolbarGeometries::kIconOpen, "M3,7 H9 L11,9 H21 V18 H3 Z"},
+    {ToolbarGeometries::kIconDisk,
+     "F0 M3,8 H21 V16 H3 Z M16.5,12 a1.4,1.4 0 1 0 2.8,0 a1.4,1.4 0 1 0 -2.8,0 Z"},
+    {ToolbarGeometries::kIconRescan,
      "M15.17,5.2 A7.5,7.5 0 1 1 8.83,5.2 L8.2,3.84 L13.09,4.87 L10.73,9.28 L10.1,7.92 A4.5,4.5 0 "
      "1 0 13.9,7.92 Z"},
-    {"IconStop", "M7,7 H17 V17 H7 Z"},
-    {"IconUp", "M12,4 L18,11 H14 V19 H10 V11 H6 Z"},
-    {"IconZoom",
+    {ToolbarGeometries::kIconStop, "M7,7 H17 V17 H7 Z"},
+    {ToolbarGeometries::kIconUp, "M12,4 L18,11 H14 V19 H10 V11 H6 Z"},
+    {ToolbarGeometries::kIconZoom,
      "F1 M4.5,10.5 a6,6 0 1 0 12,0 a6,6 0 1 0 -12,0 Z M7.5,10.5 a3,3 0 1 1 6,0 a3,3 0 1 1 -6,0 Z "
      "M13.12,14.88 L18.12,19.88 L19.88,18.12 L14.88,13.12 Z"},
-    {"IconTree",
+    {ToolbarGeometries::kIconTree,
      "M4,5 H7 V8 H4 Z M9,5.5 H20 V7.5 H9 Z M8,10 H11 V13 H8 Z M13,10.5 H20 V12.5 H13 Z M8,15 H11 "
      "V18 H8 Z M13,15.5 H20 V17.5 H13 Z"},
-    {"IconTreemap", "M4,4 H11 V14 H4 Z M13,4 H20 V9 H13 Z M13,11 H20 V20 H13 Z M4,16 H11 V20 H4 Z"},
-    {"IconList",
+    {ToolbarGeometries::kIconTreemap,
+     "M4,4 H11 V14 H4 Z M13,4 H20 V9 H13 Z M13,11 H20 V20 H13 Z M4,16 H11 V20 H4 Z"},
+    {ToolbarGeometries::kIconList,
      "M4,6 H6 V8 H4 Z M8,6 H20 V8 H8 Z M4,11 H6 V13 H4 Z M8,11 H20 V13 H8 Z M4,16 H6 V18 H4 Z "
      "M8,16 "
      "H20 V18 H8 Z"},
@@ -64,7 +66,7 @@ QByteArray SvgDocument(QString path) {
 const QStringList& ToolbarGeometries::Keys() {
   static const QStringList keys = [] {
     QStringList list;
-    for (const Geometry& geometry : kGeometries) list.append(QString::fromLatin1(geometry.key));
+    for (const Geometry& geometry : kGeometries) list.append(geometry.key);
     return list;
   }();
   return keys;
@@ -72,7 +74,7 @@ const QStringList& ToolbarGeometries::Keys() {
 
 QString ToolbarGeometries::PathData(const QString& key) {
   for (const Geometry& geometry : kGeometries) {
-    if (key == QLatin1String(geometry.key)) return QString::fromLatin1(geometry.path);
+    if (key == geometry.key) return QString::fromLatin1(geometry.path);
   }
   return {};
 }

@@ -19,7 +19,18 @@ class ToolbarGeometries {
  public:
   static constexpr double kGridSize = 24;
 
-  // IconOpen, IconDisk, IconRescan, IconStop, IconUp, IconZoom, IconTree, IconTreemap, IconList.
+  // The shapes' keys among the application resources.
+  static inline const QString kIconOpen = QStringLiteral("IconOpen");
+  static inline const QString kIconDisk = QStringLiteral("IconDisk");
+  static inline const QString kIconRescan = QStringLiteral("IconRescan");
+  static inline const QString kIconStop = QStringLiteral("IconStop");
+  static inline const QString kIconUp = QStringLiteral("IconUp");
+  static inline const QString kIconZoom = QStringLiteral("IconZoom");
+  static inline const QString kIconTree = QStringLiteral("IconTree");
+  static inline const QString kIconTreemap = QStringLiteral("IconTreemap");
+  static inline const QString kIconList = QStringLiteral("IconList");
+
+  // The keys above, in this order.
   static const QStringList& Keys();
   // The path data of a key; empty for an unknown key.
   static QString PathData(const QString& key);

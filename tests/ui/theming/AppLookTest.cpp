@@ -7,6 +7,7 @@
 
 #include "Theming/BaseStyles.h"
 #include "Theming/ThemeFonts.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemePalette.h"
 #include "Theming/ThemeResources.h"
 #include "Theming/ToolbarGeometries.h"
@@ -81,13 +82,13 @@ TEST(ToolbarGeometries, KnowsExactlyTheNineKeys) {
 TEST(ToolbarGeometries, FillRulePrefixesChooseHowOverlapsFill) {
   // The disk's light is a hole under the even-odd rule; the rest of the disk is filled.
   const QImage disk =
-      ToolbarGeometries::Render(QStringLiteral("IconDisk"), QSize(240, 240), Qt::black);
+      ToolbarGeometries::Render(ToolbarGeometries::kIconDisk, QSize(240, 240), Qt::black);
   EXPECT_EQ(qAlpha(disk.pixel(179, 120)), 0);
   EXPECT_EQ(qAlpha(disk.pixel(60, 120)), 255);
   // Without a prefix the rule is even-odd too; with "F1" the zoom glass keeps its inner ring
   // open because its inner circle runs the other way.
   const QImage zoom =
-      ToolbarGeometries::Render(QStringLiteral("IconZoom"), QSize(240, 240), Qt::black);
+      ToolbarGeometries::Render(ToolbarGeometries::kIconZoom, QSize(240, 240), Qt::black);
   EXPECT_EQ(qAlpha(zoom.pixel(105, 105)), 0);
   EXPECT_EQ(qAlpha(zoom.pixel(52, 105)), 255);
 }
@@ -129,8 +130,7 @@ TEST(BaseStyles, ComeFromTheThemeAndFallBackPerKey) {
 
 TEST(ThemeFonts, ThemeSizesAreDeviceIndependentPixels) {
   ThemeResources resources;
-  const QFont font =
-      ThemeFont(resources, QStringLiteral("FontUI"), QStringLiteral("FontSizeSmall"), 11);
+  const QFont font = ThemeFont(resources, ThemeKeys::kFontUI, ThemeKeys::kFontSizeSmall, 11);
   // 11 pixels at 96 DPI are 8.25 points.
   EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
   EXPECT_DOUBLE_EQ(ThemeFontPixelSize(font), 11);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "Theming/ThemeDictionaryParser.h"
+#include "Theming/ThemeKeys.h"
 #include "support/ui/SizedFile.h"
 #include "theming/ThemeTestSupport.h"
 
@@ -265,7 +266,7 @@ TEST_F(ThemeManagerTest, AppliesByNameIgnoringCaseAndKeepsTheThemesOwnName) {
 
   ASSERT_TRUE(Apply(QStringLiteral("LIGHT")));
   EXPECT_EQ(manager_.CurrentThemeName(), QStringLiteral("light"));
-  EXPECT_EQ(resources_.Get<SolidColorBrush>(QStringLiteral("BrushAccent")),
+  EXPECT_EQ(resources_.Get<SolidColorBrush>(ThemeKeys::kBrushAccent),
             SolidColorBrush{QColor(1, 2, 3)});
   EXPECT_EQ(resources_.RequestedVariant(), ThemeVariant::Light);
   EXPECT_EQ(changed.count(), 1);
@@ -299,12 +300,12 @@ TEST_F(ThemeManagerTest, KeysAThemeLacksKeepTheStartupValueNotThePreviousThemes)
   WriteUserTheme(QStringLiteral("Partial.axaml"),
                  u"<x:Double x:Key=\"FontSizeMedium\">20</x:Double>");
   ASSERT_TRUE(Apply(QStringLiteral("SolarizedLight")));
-  EXPECT_EQ(resources_.Get<SolidColorBrush>(QStringLiteral("BrushAccent")),
+  EXPECT_EQ(resources_.Get<SolidColorBrush>(ThemeKeys::kBrushAccent),
             SolidColorBrush{QColor(0x26, 0x8b, 0xd2)});
   ASSERT_TRUE(Apply(QStringLiteral("Partial")));
   EXPECT_EQ(resources_.MergedDictionaries().size(), 2);
-  EXPECT_EQ(resources_.Get<double>(QStringLiteral("FontSizeMedium")), 20.0);
-  EXPECT_EQ(resources_.Get<SolidColorBrush>(QStringLiteral("BrushAccent")),
+  EXPECT_EQ(resources_.Get<double>(ThemeKeys::kFontSizeMedium), 20.0);
+  EXPECT_EQ(resources_.Get<SolidColorBrush>(ThemeKeys::kBrushAccent),
             SolidColorBrush{QColor(0x63, 0x10, 0x6f)});
   EXPECT_EQ(resources_.RequestedVariant(), ThemeVariant::Dark);
 }
@@ -315,7 +316,7 @@ TEST_F(ThemeManagerTest, AppendsAgainWhenTheAppliedDictionaryWasRemoved) {
   resources_.RemoveMergedDictionary(1);
   ASSERT_TRUE(Apply(QStringLiteral("SolarizedDark")));
   ASSERT_EQ(resources_.MergedDictionaries().size(), 3);
-  EXPECT_EQ(resources_.MergedDictionaries().last()->value(QStringLiteral("ColorAccent")),
+  EXPECT_EQ(resources_.MergedDictionaries().last()->value(ThemeKeys::kColorAccent),
             ThemeValue(QColor(0x26, 0x8b, 0xd2)));
   ASSERT_TRUE(Apply(QStringLiteral("Dark")));
   EXPECT_EQ(resources_.MergedDictionaries().size(), 3);
@@ -338,20 +339,17 @@ TEST_P(ThemeManagerDensity, ScalesTheDensityKeysOnReapply) {
   manager_.SetDensity(GetParam().preset);
   ASSERT_TRUE(Apply(manager_.CurrentThemeName()));
   const double scale = Scale(GetParam().preset);
-  EXPECT_EQ(resources_.Get<QMarginsF>(QStringLiteral("DensityPadding")),
-            QMarginsF(8, 8, 8, 8) * scale);
-  EXPECT_EQ(resources_.Get<QMarginsF>(QStringLiteral("DensityPaddingButton")),
-            GetParam().padding_button);
-  EXPECT_EQ(resources_.Get<QMarginsF>(QStringLiteral("DensityPaddingButtonSmall")),
+  EXPECT_EQ(resources_.Get<QMarginsF>(ThemeKeys::kDensityPadding), QMarginsF(8, 8, 8, 8) * scale);
+  EXPECT_EQ(resources_.Get<QMarginsF>(ThemeKeys::kDensityPaddingButton), GetParam().padding_button);
+  EXPECT_EQ(resources_.Get<QMarginsF>(ThemeKeys::kDensityPaddingButtonSmall),
             QMarginsF(8, 4, 8, 4) * scale);
-  EXPECT_EQ(resources_.Get<QMarginsF>(QStringLiteral("DensityPaddingDialogButton")),
+  EXPECT_EQ(resources_.Get<QMarginsF>(ThemeKeys::kDensityPaddingDialogButton),
             QMarginsF(14, 6, 14, 6) * scale);
-  EXPECT_DOUBLE_EQ(*resources_.Get<double>(QStringLiteral("DensityRowMinHeight")),
+  EXPECT_DOUBLE_EQ(*resources_.Get<double>(ThemeKeys::kDensityRowMinHeight), GetParam().row_height);
+  EXPECT_DOUBLE_EQ(*resources_.Get<double>(ThemeKeys::kTreeViewItemMinHeight),
                    GetParam().row_height);
-  EXPECT_DOUBLE_EQ(*resources_.Get<double>(QStringLiteral("TreeViewItemMinHeight")),
-                   GetParam().row_height);
-  EXPECT_EQ(resources_.Get<QMarginsF>(QStringLiteral("BorderWidth")), QMarginsF(1, 1, 1, 1));
-  EXPECT_EQ(resources_.Get<double>(QStringLiteral("FontSizeMedium")), 14.0);
+  EXPECT_EQ(resources_.Get<QMarginsF>(ThemeKeys::kBorderWidth), QMarginsF(1, 1, 1, 1));
+  EXPECT_EQ(resources_.Get<double>(ThemeKeys::kFontSizeMedium), 14.0);
   EXPECT_EQ(manager_.CurrentThemeName(), QStringLiteral("Light"));
 }
 
@@ -368,13 +366,13 @@ TEST_F(ThemeManagerTest, ScalesOnlyNumbersAndThicknessesUnderDensityKeys) {
                  u"<CornerRadius x:Key=\"DensityPaddingButton\">5</CornerRadius>");
   manager_.SetDensity(DensityPreset::Compact);
   ASSERT_TRUE(Apply(QStringLiteral("odd")));
-  EXPECT_DOUBLE_EQ(*resources_.Get<double>(QStringLiteral("DensityPadding")), 6);
-  EXPECT_EQ(resources_.Get<QString>(QStringLiteral("DensityRowMinHeight")), QStringLiteral("tall"));
-  EXPECT_EQ(resources_.Get<CornerRadius>(QStringLiteral("DensityPaddingButton")),
+  EXPECT_DOUBLE_EQ(*resources_.Get<double>(ThemeKeys::kDensityPadding), 6);
+  EXPECT_EQ(resources_.Get<QString>(ThemeKeys::kDensityRowMinHeight), QStringLiteral("tall"));
+  EXPECT_EQ(resources_.Get<CornerRadius>(ThemeKeys::kDensityPaddingButton),
             (CornerRadius{5, 5, 5, 5}));
-  EXPECT_EQ(resources_.Find(QStringLiteral("TreeViewItemMinHeight")), nullptr);
+  EXPECT_EQ(resources_.Find(ThemeKeys::kTreeViewItemMinHeight), nullptr);
   // Keys the theme lacks come from the start-up dictionary, unscaled.
-  EXPECT_EQ(resources_.Get<QMarginsF>(QStringLiteral("DensityPaddingDialogButton")),
+  EXPECT_EQ(resources_.Get<QMarginsF>(ThemeKeys::kDensityPaddingDialogButton),
             QMarginsF(14, 6, 14, 6));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include "Theming/ThemeKeys.h"
 #include "theming/ThemeTestSupport.h"
 
 namespace tamsek {
@@ -17,17 +18,15 @@ TEST(ThemeResources, StartsWithTheDarkDictionaryAndTheDarkVariant) {
   ASSERT_EQ(resources.MergedDictionaries().size(), 1);
   EXPECT_EQ(resources.MergedDictionaries().first()->size(), 53);
   EXPECT_EQ(resources.RequestedVariant(), ThemeVariant::Dark);
-  EXPECT_EQ(resources.Get<QColor>(QStringLiteral("ColorAccent")), QColor(0x63, 0x10, 0x6f));
-  EXPECT_EQ(resources.Get<SolidColorBrush>(QStringLiteral("BrushAccent")),
+  EXPECT_EQ(resources.Get<QColor>(ThemeKeys::kColorAccent), QColor(0x63, 0x10, 0x6f));
+  EXPECT_EQ(resources.Get<SolidColorBrush>(ThemeKeys::kBrushAccent),
             SolidColorBrush{QColor(0x63, 0x10, 0x6f)});
-  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeMedium")), 14.0);
-  EXPECT_EQ(resources.Get<QMarginsF>(QStringLiteral("DensityPaddingButton")),
-            QMarginsF(10, 4, 10, 4));
-  EXPECT_EQ(resources.Get<CornerRadius>(QStringLiteral("CornerRadius")),
-            (CornerRadius{4, 4, 4, 4}));
-  EXPECT_EQ(resources.Get<FontFamily>(QStringLiteral("FontUI"))->FamilyNames(),
+  EXPECT_EQ(resources.Get<double>(ThemeKeys::kFontSizeMedium), 14.0);
+  EXPECT_EQ(resources.Get<QMarginsF>(ThemeKeys::kDensityPaddingButton), QMarginsF(10, 4, 10, 4));
+  EXPECT_EQ(resources.Get<CornerRadius>(ThemeKeys::kCornerRadius), (CornerRadius{4, 4, 4, 4}));
+  EXPECT_EQ(resources.Get<FontFamily>(ThemeKeys::kFontUI)->FamilyNames(),
             QStringList{QStringLiteral("Inter")});
-  EXPECT_EQ(resources.Get<QString>(QStringLiteral("ThemeVariant")), QStringLiteral("Dark"));
+  EXPECT_EQ(resources.Get<QString>(ThemeKeys::kThemeVariant), QStringLiteral("Dark"));
 }
 
 TEST(ThemeResources, LooksUpFromTheLastDictionaryDown) {
@@ -37,16 +36,16 @@ TEST(ThemeResources, LooksUpFromTheLastDictionaryDown) {
       {QStringLiteral("FontSizeSmall"), QStringLiteral("not a number")},
       {QStringLiteral("Extra"), QColor(Qt::red)},
   }));
-  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeMedium")), 20.0);
+  EXPECT_EQ(resources.Get<double>(ThemeKeys::kFontSizeMedium), 20.0);
   // The top dictionary's value hides the one below even when it is of another kind.
-  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeSmall")), std::nullopt);
-  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeLarge")), 16.0);
+  EXPECT_EQ(resources.Get<double>(ThemeKeys::kFontSizeSmall), std::nullopt);
+  EXPECT_EQ(resources.Get<double>(ThemeKeys::kFontSizeLarge), 16.0);
   EXPECT_EQ(resources.Get<QColor>(QStringLiteral("Extra")), QColor(Qt::red));
   EXPECT_EQ(resources.Find(QStringLiteral("Missing")), nullptr);
   EXPECT_EQ(resources.Get<QColor>(QStringLiteral("fontsizemedium")), std::nullopt);
 
   resources.RemoveMergedDictionary(1);
-  EXPECT_EQ(resources.Get<double>(QStringLiteral("FontSizeMedium")), 14.0);
+  EXPECT_EQ(resources.Get<double>(ThemeKeys::kFontSizeMedium), 14.0);
 }
 
 TEST(ThemeResources, RaisesChangedOncePerChangeOrBatch) {

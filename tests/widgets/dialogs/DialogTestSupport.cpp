@@ -6,11 +6,13 @@
 #include <QStyleFactory>
 #include <QTest>
 
+#include "Theming/ThemeKeys.h"
+
 namespace tamsek::testing {
 namespace {
 
-QColor Color(const ThemeResources& resources, const char* key) {
-  return resources.Get<QColor>(QString::fromLatin1(key)).value_or(Qt::magenta);
+QColor Color(const ThemeResources& resources, const QString& key) {
+  return resources.Get<QColor>(key).value_or(Qt::magenta);
 }
 
 }  // namespace
@@ -53,19 +55,19 @@ void DialogTest::ApplyDensity(DensityPreset density) {
 // A plain palette and font from the theme keys, standing in for the program's own look.
 void DialogTest::ApplyLook() {
   QPalette palette;
-  const QColor background = Color(resources_, "ColorBackgroundPrimary");
-  const QColor panel = Color(resources_, "ColorBackgroundPanel");
-  const QColor text = Color(resources_, "ColorTextPrimary");
+  const QColor background = Color(resources_, ThemeKeys::kColorBackgroundPrimary);
+  const QColor panel = Color(resources_, ThemeKeys::kColorBackgroundPanel);
+  const QColor text = Color(resources_, ThemeKeys::kColorTextPrimary);
   palette.setColor(QPalette::Window, background);
   palette.setColor(QPalette::Base, panel);
   palette.setColor(QPalette::AlternateBase, background);
-  palette.setColor(QPalette::Button, Color(resources_, "ColorBackgroundToolbar"));
+  palette.setColor(QPalette::Button, Color(resources_, ThemeKeys::kColorBackgroundToolbar));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
     palette.setColor(role, text);
   }
-  palette.setColor(QPalette::Highlight, Color(resources_, "ColorAccent"));
+  palette.setColor(QPalette::Highlight, Color(resources_, ThemeKeys::kColorAccent));
   palette.setColor(QPalette::HighlightedText, Qt::white);
-  palette.setColor(QPalette::PlaceholderText, Color(resources_, "ColorTextMuted"));
+  palette.setColor(QPalette::PlaceholderText, Color(resources_, ThemeKeys::kColorTextMuted));
   QApplication::setPalette(palette);
   QFont font(QStringLiteral("Inter"));
   font.setPixelSize(14);

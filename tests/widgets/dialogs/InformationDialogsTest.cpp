@@ -15,6 +15,7 @@
 #include "Dialogs/ScanIssuesDialog.h"
 #include "Dialogs/WrappedText.h"
 #include "Services/PropertiesViewModel.h"
+#include "Theming/ThemeKeys.h"
 #include "ViewModels/ScanIssuesViewModel.h"
 #include "support/ui/QStringPrinter.h"
 
@@ -286,7 +287,7 @@ TEST_F(ScanIssuesDialogTest, RowsAroundTheWrapWidthAreMeasuredAsTheyAreLaidOut) 
   QStyleOptionViewItem option;
   option.font = list->font();
   QFont mono;
-  mono.setFamilies(resources_.Get<FontFamily>(QStringLiteral("FontMono"))->FamilyNames());
+  mono.setFamilies(resources_.Get<FontFamily>(ThemeKeys::kFontMono)->FamilyNames());
   mono.setStyleHint(QFont::Monospace);
   const QFont path_font = mono.resolve(list->font());
   const int path_width = list->viewport()->width() -

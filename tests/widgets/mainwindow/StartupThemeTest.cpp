@@ -1,5 +1,6 @@
 // The theme and density the start-up applies from the settings file.
 #include "Theming/ApplicationResources.h"
+#include "Theming/ThemeKeys.h"
 #include "Theming/ThemeManager.h"
 #include "mainwindow/MainWindowFixture.h"
 #include "support/ui/QStringPrinter.h"
@@ -23,7 +24,7 @@ TEST_P(StartupThemeTest, AppliesTheStoredThemeAndDensity) {
   ThemeManager& themes = *app_->ThemeManager();
   EXPECT_EQ(themes.CurrentThemeName(), QString::fromUtf8(GetParam().current_theme));
   EXPECT_EQ(themes.Density(), GetParam().density);
-  EXPECT_EQ(ApplicationResources().Get<double>(QStringLiteral("DensityRowMinHeight")),
+  EXPECT_EQ(ApplicationResources().Get<double>(ThemeKeys::kDensityRowMinHeight),
             std::optional<double>(GetParam().row_height));
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Theming/ThemeFonts.h"
+#include "Theming/ThemeKeys.h"
 #include "util/ByteFormatter.h"
 
 namespace tamsek {
@@ -51,8 +52,7 @@ QString TimeSeparator() {
 
 LabelFont LabelFont::Resolve(const ThemeResources& resources) {
   LabelFont font;
-  font.Typeface =
-      ThemeFont(resources, QStringLiteral("FontUI"), QStringLiteral("FontSizeSmall"), kDefaultSize);
+  font.Typeface = ThemeFont(resources, ThemeKeys::kFontUI, ThemeKeys::kFontSizeSmall, kDefaultSize);
   font.Size = ThemeFontPixelSize(font.Typeface);
   return font;
 }
