@@ -16,6 +16,7 @@
 #include "model/Timestamp.h"
 #include "platform/linux/LinuxStat.h"
 #include "platform/linux/ListingHelperPool.h"
+#include "platform/linux/MountIdentity.h"
 #include "platform/linux/OwnedFd.h"
 
 namespace tamsek {
@@ -35,8 +36,9 @@ constexpr size_t kDirentLengthOffset = 16;
 constexpr size_t kDirentTypeOffset = 18;
 constexpr size_t kDirentNameOffset = 19;
 
-constexpr unsigned kEntryMask =
-    STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MTIME;
+// The mount id comes with every answer at no cost; only a directory's is used.
+constexpr unsigned kEntryMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE |
+                                STATX_BLOCKS | STATX_MTIME | STATX_MNT_ID;
 constexpr int kStatFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
 
 [[noreturn]] void Fail(int error, std::string_view action, const std::string& path) {
@@ -57,11 +59,13 @@ enum class EntryKind : uint8_t {
 };
 
 // What the status call found besides the kind. `value` is the counted size of a file, the device
-// of a directory and the error of a failed entry; `id` the inode of a directory or a file.
+// of a directory and the error of a failed entry; `id` the inode of a directory or a file;
+// `mount` the mount a directory lies on.
 struct EntryStat {
   int64_t value = 0;
   int64_t id = 0;
   Timestamp last_modified;
+  std::optional<uint64_t> mount;
 };
 
 // Entries as read, back to back: a leading byte, which holds the directory-entry type until the
@@ -92,7 +96,7 @@ EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat&
     kind = EntryKind::Directory;
   } else if (S_ISLNK(sx.stx_mode)) {
     struct statx target;
-    if (statx(dir_fd, name, kStatFlags, STATX_TYPE | STATX_INO, &target) == 0 &&
+    if (statx(dir_fd, name, kStatFlags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &target) == 0 &&
         S_ISDIR(target.stx_mode)) {
       sx = target;
       kind = EntryKind::LinkedDirectory;
@@ -102,6 +106,8 @@ EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat&
   result.id = static_cast<int64_t>(sx.stx_ino);
   if (kind != EntryKind::File) {
     result.value = linux_stat::DeviceOf(sx);
+    result.mount =
+        MountIdentity::OfEntry(dir_fd, name, /*follow=*/kind == EntryKind::LinkedDirectory, sx);
     return kind;
   }
   const auto length = static_cast<int64_t>(sx.stx_size);
@@ -215,21 +221,32 @@ OwnedFd OpenDirectory(const std::string& path, int flags) {
   return fd;
 }
 
-// Lists the open directory `fd`. `own_device` is its device when the caller has read it.
+// The status of the open directory `fd` itself, with its mount.
+struct statx StatOpenDirectory(int fd, const std::string& path) {
+  struct statx own;
+  if (statx(fd, "", AT_EMPTY_PATH | kStatFlags, STATX_INO | STATX_MNT_ID, &own) != 0) {
+    Fail(errno, "Cannot read directory", path);
+  }
+  return own;
+}
+
+// Lists the open directory `fd`. `own_status` is its status when the caller has read it.
 DirectoryListing ListOpenDirectory(int fd, const std::string& path,
-                                   std::optional<int64_t> own_device) {
+                                   const struct statx* own_status) {
   DirectoryReader reader(fd, path);
   reader.Read();
 
-  // The directory's own device tells mount points among its subdirectories; most directories
-  // have none, so it is asked for only when a subdirectory comes.
-  const auto device = [&] {
-    if (!own_device) {
-      struct stat own;
-      if (fstat(fd, &own) != 0) Fail(errno, "Cannot read directory", path);
-      own_device = static_cast<int64_t>(own.st_dev);
+  // The directory's own mount tells mount points among its subdirectories, bind mounts of its
+  // own file system too; most directories have none, so it is asked for only when a
+  // subdirectory comes.
+  bool mount_read = false;
+  std::optional<uint64_t> own_mount;
+  const auto mount = [&] {
+    if (!mount_read) {
+      own_mount = MountIdentity::Of(fd, own_status ? *own_status : StatOpenDirectory(fd, path));
+      mount_read = true;
     }
-    return *own_device;
+    return own_mount;
   };
 
   std::vector<ListedFile> files;
@@ -245,12 +262,14 @@ DirectoryListing ListOpenDirectory(int fd, const std::string& path,
         break;
       case EntryKind::Directory:
       case EntryKind::LinkedDirectory: {
-        const DirectoryNode::Identity identity{stat.value, static_cast<uint64_t>(stat.id)};
         const bool link = kind == EntryKind::LinkedDirectory;
+        std::optional<int64_t> volume;
+        if (stat.mount && (link || stat.mount != mount())) {
+          volume = static_cast<int64_t>(*stat.mount);
+        }
         directories.push_back(
-            {std::string(name), link,
-             link || identity.volume != device() ? std::optional(identity.volume) : std::nullopt,
-             identity});
+            {std::string(name), link, volume,
+             DirectoryNode::Identity{stat.value, static_cast<uint64_t>(stat.id)}});
         break;
       }
       case EntryKind::UnreadableDirectory:
@@ -269,7 +288,7 @@ DirectoryListing ListOpenDirectory(int fd, const std::string& path,
 
 DirectoryListing RealFileSystem::List(const std::string& path) const {
   const OwnedFd fd = OpenDirectory(path, 0);
-  return ListOpenDirectory(fd.Get(), path, std::nullopt);
+  return ListOpenDirectory(fd.Get(), path, nullptr);
 }
 
 // The path was resolved again since the parent was listed: what it leads to now must be what
@@ -278,17 +297,15 @@ DirectoryListing RealFileSystem::List(const std::string& path) const {
 DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
                                                   const ExpectedDirectory& expected) const {
   const OwnedFd fd = OpenDirectory(path, expected.IsSymlink ? 0 : O_NOFOLLOW);
-  if (!expected.Identity) return ListOpenDirectory(fd.Get(), path, std::nullopt);
-  struct stat own;
-  if (fstat(fd.Get(), &own) != 0) Fail(errno, "Cannot read directory", path);
-  const DirectoryNode::Identity found{static_cast<int64_t>(own.st_dev),
-                                      static_cast<uint64_t>(own.st_ino)};
+  if (!expected.Identity) return ListOpenDirectory(fd.Get(), path, nullptr);
+  const struct statx own = StatOpenDirectory(fd.Get(), path);
+  const DirectoryNode::Identity found{linux_stat::DeviceOf(own), own.stx_ino};
   if (found != *expected.Identity) {
     throw FileSystemError(
         FileSystemError::Kind::Io,
         "Cannot open directory '" + path + "': it is no longer the directory its parent listed");
   }
-  return ListOpenDirectory(fd.Get(), path, found.volume);
+  return ListOpenDirectory(fd.Get(), path, &own);
 }
 
 std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(
