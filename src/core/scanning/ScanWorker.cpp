@@ -124,7 +124,7 @@ void ScanWorker::Process(const WorkItem& item) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
     work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors),
-                    ExpectedDirectory{dir.IsSymlink, dir.Identity}});
+                    ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}});
   }
   node.AddSubdirectories(children);
   for (WorkItem& w : work) work_.Enqueue(std::move(w));

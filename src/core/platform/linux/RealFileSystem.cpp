@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -215,8 +218,40 @@ class DirectoryReader {
   ListingHelperPool::Batch helpers_;
 };
 
-OwnedFd OpenDirectory(const std::string& path, int flags) {
-  OwnedFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+// Directories kept open for their subdirectories, across all scans: each holds a descriptor
+// until its last subdirectory has been listed. A scan goes breadth first, so as many are kept as
+// a level of the tree has directories with subdirectories still to list (about one in twenty of
+// all directories); past the bound the rest are opened by their path.
+std::atomic<int64_t> held_directories{0};
+std::atomic<int64_t> held_directory_bound{0};
+
+class HeldDirectory final : public OpenDirectory {
+ public:
+  explicit HeldDirectory(OwnedFd fd) : fd_(std::move(fd)) {}
+  ~HeldDirectory() override { held_directories.fetch_sub(1, std::memory_order_relaxed); }
+  int Get() const { return fd_.Get(); }
+
+ private:
+  OwnedFd fd_;
+};
+
+// Keeps `fd` open for its subdirectories unless the bound is reached.
+std::shared_ptr<const OpenDirectory> Hold(OwnedFd& fd) {
+  if (held_directories.fetch_add(1, std::memory_order_relaxed) >=
+      held_directory_bound.load(std::memory_order_relaxed)) {
+    held_directories.fetch_sub(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  return std::make_shared<const HeldDirectory>(std::move(fd));
+}
+
+// Opens `path`, relative to its parent's descriptor where the parent was kept open: the kernel
+// then resolves one name instead of every component of the path again.
+OwnedFd OpenForListing(const std::string& path, int flags, const OpenDirectory* parent = nullptr) {
+  flags |= O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const auto* held = dynamic_cast<const HeldDirectory*>(parent);
+  OwnedFd fd(held ? openat(held->Get(), path.c_str() + path.rfind('/') + 1, flags)
+                  : open(path.c_str(), flags));
   if (!fd.Valid()) Fail(errno, "Cannot open directory", path);
   return fd;
 }
@@ -230,9 +265,11 @@ struct statx StatOpenDirectory(int fd, const std::string& path) {
   return own;
 }
 
-// Lists the open directory `fd`. `own_status` is its status when the caller has read it.
-DirectoryListing ListOpenDirectory(int fd, const std::string& path,
+// Lists the open directory `open`, which the listing keeps for its subdirectories. `own_status`
+// is its status when the caller has read it.
+DirectoryListing ListOpenDirectory(OwnedFd open, const std::string& path,
                                    const struct statx* own_status) {
+  const int fd = open.Get();
   DirectoryReader reader(fd, path);
   reader.Read();
 
@@ -281,23 +318,40 @@ DirectoryListing ListOpenDirectory(int fd, const std::string& path,
         Fail(static_cast<int>(stat.value), "Cannot read an entry of directory", path);
     }
   });
-  return DirectoryListing(std::move(files), std::move(directories), /*names_unique=*/true);
+  std::shared_ptr<const OpenDirectory> kept = directories.empty() ? nullptr : Hold(open);
+  return DirectoryListing(std::move(files), std::move(directories), /*names_unique=*/true,
+                          std::move(kept));
 }
 
 }  // namespace
 
-DirectoryListing RealFileSystem::List(const std::string& path) const {
-  const OwnedFd fd = OpenDirectory(path, 0);
-  return ListOpenDirectory(fd.Get(), path, nullptr);
+// Keeping directories open takes descriptors beyond the soft limit's usual 1,024, so the limit
+// is raised to the hard one, as far as a million; half of it may be held for listings, the rest
+// is left to everything else.
+RealFileSystem::RealFileSystem() {
+  constexpr rlim_t kCeiling = rlim_t{1} << 20;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = std::min(limit.rlim_max, kCeiling);
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = wanted;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  held_directory_bound.store(static_cast<int64_t>(std::min(limit.rlim_cur, kCeiling) / 2),
+                             std::memory_order_relaxed);
 }
 
-// The path was resolved again since the parent was listed: what it leads to now must be what
+DirectoryListing RealFileSystem::List(const std::string& path) const {
+  return ListOpenDirectory(OpenForListing(path, 0), path, nullptr);
+}
+
+// The name was resolved again since the parent was listed: what it leads to now must be what
 // that listing saw, or a directory replaced by a link meanwhile would show data from outside the
 // scan as if it lay inside.
 DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
                                                   const ExpectedDirectory& expected) const {
-  const OwnedFd fd = OpenDirectory(path, expected.IsSymlink ? 0 : O_NOFOLLOW);
-  if (!expected.Identity) return ListOpenDirectory(fd.Get(), path, nullptr);
+  OwnedFd fd = OpenForListing(path, expected.IsSymlink ? 0 : O_NOFOLLOW, expected.Parent.get());
+  if (!expected.Identity) return ListOpenDirectory(std::move(fd), path, nullptr);
   const struct statx own = StatOpenDirectory(fd.Get(), path);
   const DirectoryNode::Identity found{linux_stat::DeviceOf(own), own.stx_ino};
   if (found != *expected.Identity) {
@@ -305,7 +359,7 @@ DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
         FileSystemError::Kind::Io,
         "Cannot open directory '" + path + "': it is no longer the directory its parent listed");
   }
-  return ListOpenDirectory(fd.Get(), path, &own);
+  return ListOpenDirectory(std::move(fd), path, &own);
 }
 
 std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(

@@ -1,5 +1,8 @@
-// Scans over the real file system with bind mounts below the root: a bind mount shows a file
-// system that is already mounted, with the same device number, yet it is a mount of its own.
+// Whole scans over the real file system.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,6 +17,45 @@
 
 namespace tamsek {
 namespace {
+
+ScanResult Scan(const std::string& root, ScanOptions options = {}) {
+  options.WorkerCount = 4;
+  auto session = std::make_shared<ScanSession>(root, std::make_shared<RealFileSystem>(), options,
+                                               VolumeIdResolver::Resolve(root));
+  return session->RunAsync({}).get();
+}
+
+using RealScanTest = testing::TempTree;
+
+// Listings keep directories open for their subdirectories only up to half the descriptor limit;
+// the rest are opened by their path, and the scan stays whole. In a child, since the hard limit
+// is lowered for good.
+TEST_F(RealScanTest, DirectoriesPastTheBoundOfOpenOnesAreOpenedByPath) {
+  constexpr int kDirectories = 60;
+  for (int i = 0; i < kDirectories; ++i) {
+    const std::string name = "d" + std::to_string(i);
+    MakeDir(name);
+    MakeDir(name + "/sub");
+    MakeFile(name + "/sub/one", "1");
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    // Far fewer than one kept open per directory with a subdirectory.
+    const struct rlimit low { 48, 48 };
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(2);
+    const ScanResult result = Scan(root_);
+    _exit(result.InaccessibleDirectoryCount == 0 && result.Root->TotalBytes() == kDirectories ? 0
+                                                                                              : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the scan missed directories; 2: no lower limit";
+}
+
+// A bind mount shows a file system that is already mounted, under the same device number, yet
+// it is a mount of its own.
 
 struct BindCase {
   const char* name;
@@ -49,13 +91,9 @@ TEST_P(BindMountScanTest, IsAMountBoundary) {
   }
 
   ScanOptions options;
-  options.WorkerCount = 4;
   options.CrossFilesystemBoundaries = c.cross;
   options.ExcludedMountPaths = std::make_shared<const std::vector<std::string>>(excluded);
-  const std::string root = Path("scan");
-  auto session = std::make_shared<ScanSession>(root, std::make_shared<RealFileSystem>(), options,
-                                               VolumeIdResolver::Resolve(root));
-  const ScanResult result = session->RunAsync({}).get();
+  const ScanResult result = Scan(Path("scan"), options);
   EXPECT_EQ(result.Root->TotalBytes(), c.total);
   for (const std::string& mount_point : c.mount_points) {
     EXPECT_EQ(result.Root->FindSubdirectory(mount_point) != nullptr, c.total != 11) << mount_point;
