@@ -127,7 +127,7 @@ void ScanWorker::Process(const WorkItem& item) {
                     ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}});
   }
   node.AddSubdirectories(children);
-  for (WorkItem& w : work) work_.Enqueue(std::move(w));
+  work_.EnqueueAll(work);
   node.SetState(ScanState::Complete);
 }
 
