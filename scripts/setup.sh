@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   fonts-inter
   xvfb xauth libxcb1-dev
+  libglib2.0-bin
 )
 cross_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
 

@@ -13,7 +13,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
+#include <QUnhandledException>
 #include <QtConcurrent>
+#include <exception>
 #include <stdexcept>
 
 #include "Adapters/QtClipboard.h"
@@ -46,6 +48,20 @@ T* Find(QWidget& window, const char* name, const char* type) {
 }
 
 std::string LocalBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The failure's own message. The thread pool hands on a failure that is not one of Qt's own
+// wrapped, with a message of its own ("std::exception"): that one is unwrapped first.
+QString MessageOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const QUnhandledException& wrapped) {
+    return wrapped.exception() ? MessageOf(wrapped.exception()) : QString();
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  } catch (...) {
+    return QString();
+  }
+}
 
 }  // namespace
 
@@ -81,6 +97,8 @@ MainWindow::MainWindow(Services services) : resources_(ApplicationResources()) {
 }
 
 MainWindow::~MainWindow() {
+  // A plan still being read is given up, or the application's end would wait for it.
+  plan_reading_.request_stop();
   // The view goes before the view model whose models it shows.
   elements_.tree->setModel(nullptr);
   elements_.list->setModel(nullptr);
@@ -240,8 +258,8 @@ QCoro::Task<> MainWindow::RunFakeScanAsync(FakeScanArgs options) {
   std::optional<QString> failure;
   try {
     // Read and parsed on a pool thread; the window waits without blocking.
-    QFuture<std::shared_ptr<const PlanFileSystem>> parsing =
-        QtConcurrent::run(&PlanFileSystem::ParseFile, LocalBytes(options.PlanPath));
+    QFuture<std::shared_ptr<const PlanFileSystem>> parsing = QtConcurrent::run(
+        &PlanFileSystem::ParseFile, LocalBytes(options.PlanPath), plan_reading_.get_token());
     std::shared_ptr<const PlanFileSystem> plan = co_await parsing;
     std::optional<MainWindowViewModel::DriveStats> stats;
     if (options.CapacityBytes) {
@@ -253,10 +271,8 @@ QCoro::Task<> MainWindow::RunFakeScanAsync(FakeScanArgs options) {
     if (!self) co_return;
     QCoro::Task<> scan = view_model_->OpenAsync(plan->Root(), plan, stats);
     co_await std::move(scan);
-  } catch (const std::exception& error) {
-    failure = QString::fromUtf8(error.what());
   } catch (...) {
-    failure = QString();
+    failure = MessageOf(std::current_exception());
   }
   if (!failure || !self) co_return;
   QCoro::Task<> report =

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "Configuration/FakeScanArgs.h"
@@ -136,6 +137,7 @@ class MainWindow final : public QWidget {
   std::optional<FakeScanArgs> fake_scan_;
   std::optional<QString> fake_scan_error_;
   std::optional<std::string> initial_folder_;
+  std::stop_source plan_reading_;
   bool loaded_ = false;
 };
 

@@ -300,15 +300,21 @@ void MainWindow::ApplyTheme() {
 
   SetBackground(*l.toolbar, ThemeBrushColor(r, QStringLiteral("BrushBackgroundToolbar")));
   l.toolbar->layout()->setContentsMargins(ThemeThickness(r, QStringLiteral("DensityPadding")));
+  // A toggle that is on is filled with the accent, its content in whichever ink reads on it.
+  const QColor accent = ThemeBrushColor(r, QStringLiteral("BrushAccent"));
+  const QColor on_accent =
+      InkOn(accent, text, ThemeBrushColor(r, QStringLiteral("BrushBackgroundPrimary")));
   for (auto& [button, key] : l.icon_buttons) {
     const bool toggle =
         button == l.tree_toggle || button == l.treemap_toggle || button == l.list_toggle;
-    button->SetGlyph(ToolbarGeometries::Icon(key, text),
+    button->SetGlyph(ToolbarGeometries::Icon(key, text, toggle ? on_accent : QColor()),
                      toggle ? kToggleIconSize : kLabelledIconSize);
     button->SetPadding(toggle ? small_padding : button_padding);
+    if (toggle) button->SetCheckedColors(accent, on_accent);
   }
   l.free_space_toggle->SetSwatch(kSwatchSize, text);
   l.free_space_toggle->SetPadding(button_padding);
+  l.free_space_toggle->SetCheckedColors(accent, on_accent);
   l.settings->SetGlyph(GearIcon(text), kLabelledIconSize);
 
   SetBackground(*l.banner, ThemeBrushColor(r, QStringLiteral("BrushBackgroundPanel")));
@@ -332,8 +338,7 @@ void MainWindow::ApplyTheme() {
     handle->SetThickness(thickness);
     handle->SetColor(splitter);
   }
-  const double row_height = ThemeNumber(r, QStringLiteral("DensityRowMinHeight"), 32);
-  elements_.list->verticalHeader()->setDefaultSectionSize(static_cast<int>(row_height));
+  // The list's rows take their height from the application's style, which follows the theme.
   // The tree's rows take their height from the delegate, which reads the theme on each call.
   elements_.tree->doItemsLayout();
 

@@ -31,11 +31,11 @@ class FakeShell final : public IPlatformShell {
   void OpenFileAsync(const std::string& path, std::stop_token, Completion done) override {
     Answer("OpenFile", path, done);
   }
-  void DeleteToTrashAsync(const std::string& path, std::stop_token, Completion done) override {
-    Answer("DeleteToTrash", path, done);
+  void DeleteToTrashAsync(const DeleteTarget& target, std::stop_token, Completion done) override {
+    Answer("DeleteToTrash", target.Path, done);
   }
-  void DeletePermanentAsync(const std::string& path, std::stop_token, Completion done) override {
-    Answer("DeletePermanent", path, done);
+  void DeletePermanentAsync(const DeleteTarget& target, std::stop_token, Completion done) override {
+    Answer("DeletePermanent", target.Path, done);
   }
   void ShowPropertiesAsync(const std::string& path, std::stop_token, Completion done) override {
     Answer("ShowProperties", path, done);

@@ -13,7 +13,7 @@ namespace tamsek::testing {
 
 // Builds scan trees for tests from a short text form: "a/b/" is a directory, "a/b/f.txt=100" a
 // file of 100 bytes (with its directories). Files count in the totals when larger than zero, as
-// a scan counts them.
+// a scan counts them. A file may be given its last-modified time.
 class TestTree {
  public:
   explicit TestTree(std::string root_name, std::initializer_list<std::string_view> entries = {})
@@ -28,7 +28,7 @@ class TestTree {
     for (std::string_view entry : entries) Add(entry);
   }
 
-  void Add(std::string_view entry) {
+  void Add(std::string_view entry, Timestamp last_modified = Timestamp{}) {
     const size_t equals = entry.find('=');
     std::string_view path = entry.substr(0, equals);
     DirectoryNode* directory = root_.get();
@@ -39,7 +39,7 @@ class TestTree {
     if (equals == std::string_view::npos) return;
     const int64_t size = std::stoll(std::string(entry.substr(equals + 1)));
     FileBlockBuilder files;
-    files.Add(path, size, Timestamp{}, size > 0);
+    files.Add(path, size, last_modified, size > 0);
     directory->AddFiles(std::move(files));
     if (size > 0) directory->Accumulate(size, 1);
   }

@@ -44,8 +44,18 @@ void AppStyle::Apply() {
   for (QWidget* widget : widgets) {
     QEvent change(QEvent::StyleChange);
     QApplication::sendEvent(widget, &change);
-    // A list's rows take their height from its vertical header's default, which Qt reads from
-    // the style only when the header is made; setting it resizes the rows already there.
+  }
+  // A new density shows at once; a new font reaches the widgets through posted events, and the
+  // rows are measured again after them.
+  MeasureListRows();
+  QMetaObject::invokeMethod(this, &AppStyle::MeasureListRows, Qt::QueuedConnection);
+}
+
+void AppStyle::MeasureListRows() const {
+  // A list's rows take their height from its vertical header's default, which Qt reads from the
+  // style only when the header is made; setting it resizes the rows already there.
+  const QList<QWidget*> widgets = QApplication::allWidgets();
+  for (QWidget* widget : widgets) {
     if (auto* table = qobject_cast<QTableView*>(widget)) {
       QHeaderView* rows = table->verticalHeader();
       rows->setDefaultSectionSize(pixelMetric(PM_HeaderDefaultSectionSizeVertical, nullptr, rows));
@@ -58,8 +68,14 @@ int AppStyle::RowHeight() const { return static_cast<int>(std::ceil(styles_.RowM
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                           const QWidget* widget) const {
   if (metric == PM_HeaderDefaultSectionSizeVertical) {
-    // A minimum: rows stay as high as the font needs when that is more.
-    return std::max(RowHeight(), QProxyStyle::pixelMetric(metric, option, widget));
+    // A minimum: rows stay as high as their text needs when that is more. The header measures
+    // for the list it belongs to, whose font the rows are drawn in.
+    const QWidget* list =
+        widget != nullptr && widget->parentWidget() != nullptr ? widget->parentWidget() : widget;
+    const int text = list != nullptr ? list->fontMetrics().height() +
+                                           2 * QProxyStyle::pixelMetric(PM_FocusFrameVMargin)
+                                     : 0;
+    return std::max({RowHeight(), text, QProxyStyle::pixelMetric(metric, option, widget)});
   }
   return QProxyStyle::pixelMetric(metric, option, widget);
 }
@@ -80,6 +96,33 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     return;
   }
   QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget) const {
+  const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+  if (element == CE_ProgressBarContents && bar != nullptr && painter != nullptr) {
+    DrawProgress(*bar, *painter);
+    return;
+  }
+  QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+// Fusion shades the done part from a lighter tone of the highlight; the theme's accent is drawn
+// as it is.
+void AppStyle::DrawProgress(const QStyleOptionProgressBar& bar, QPainter& painter) const {
+  const double range = static_cast<double>(bar.maximum) - bar.minimum;
+  if (range <= 0) return;
+  const double done =
+      std::clamp((static_cast<double>(bar.progress) - bar.minimum) / range, 0.0, 1.0);
+  QRectF rect(bar.rect);
+  const double length = rect.width() * done;
+  if (bar.invertedAppearance != (bar.direction == Qt::RightToLeft)) {
+    rect.setLeft(rect.right() - length);
+  } else {
+    rect.setWidth(length);
+  }
+  painter.fillRect(rect, bar.palette.color(QPalette::Highlight));
 }
 
 void AppStyle::DrawButtonPanel(const QStyleOption& option, QPainter& painter) const {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOptionProgressBar>
 
 #include "Theming/BaseStyles.h"
 #include "Theming/ThemeResources.h"
@@ -10,8 +11,9 @@ namespace tamsek {
 
 // The program-wide look: Qt's Fusion style with the theme's palette (dark or light as the
 // resources ask), the window font, the buttons' corner radius and border width, and the list
-// cells' minimum height. Every ThemeResources::Changed reads them again and restyles the open
-// widgets in place, so an applied theme or density shows at once without re-creating anything.
+// cells' minimum height; a progress bar's done part is drawn flat in its palette's highlight. Every
+// ThemeResources::Changed reads them again and restyles the open widgets in place, so an applied
+// theme or density shows at once without re-creating anything.
 class AppStyle final : public QProxyStyle {
   Q_OBJECT
 
@@ -31,12 +33,16 @@ class AppStyle final : public QProxyStyle {
                          const QWidget* widget) const override;
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget = nullptr) const override;
 
  private:
   explicit AppStyle(ThemeResources& resources);
 
   void DrawButtonPanel(const QStyleOption& option, QPainter& painter) const;
+  void DrawProgress(const QStyleOptionProgressBar& bar, QPainter& painter) const;
   int RowHeight() const;
+  void MeasureListRows() const;
 
   QPointer<ThemeResources> resources_;
   BaseStyles styles_;

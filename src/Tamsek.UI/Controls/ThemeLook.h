@@ -21,4 +21,9 @@ double ThemeNumber(const ThemeResources& resources, const QString& key, double f
 // The family names of a font-family key; empty otherwise (the application's font).
 QStringList ThemeFontFamilies(const ThemeResources& resources, const QString& key);
 
+// What to draw on `fill` so that it reads at a contrast ratio of 4.5:1 or better (by relative
+// luminance): the theme's text or background colour, whichever contrasts more, or black or white
+// when neither reaches it.
+QColor InkOn(const QColor& fill, const QColor& text, const QColor& background);
+
 }  // namespace tamsek

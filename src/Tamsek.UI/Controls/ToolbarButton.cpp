@@ -35,6 +35,12 @@ void ToolbarButton::SetSwatch(QSize size, const QColor& color) {
   update();
 }
 
+void ToolbarButton::SetCheckedColors(const QColor& fill, const QColor& ink) {
+  checked_fill_ = fill;
+  checked_ink_ = ink;
+  update();
+}
+
 QSize ToolbarButton::GlyphSize() const {
   return glyph_.isNull() && !swatch_color_.isValid() ? QSize() : glyph_size_;
 }
@@ -59,15 +65,17 @@ void ToolbarButton::paintEvent(QPaintEvent* /*event*/) {
   option.text.clear();
   option.icon = QIcon();
   painter.drawComplexControl(QStyle::CC_ToolButton, option);
-  if (isChecked()) {
-    // A toggle that is on shows the accent behind its content.
-    QColor accent = palette().color(QPalette::Highlight);
-    accent.setAlpha(150);
+  const bool checked = isChecked();
+  if (checked) {
+    // Opaque, so the ink's contrast holds on any toolbar.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(accent);
+    painter.setBrush(checked_fill_.isValid() ? checked_fill_
+                                             : palette().color(QPalette::Highlight));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 3, 3);
   }
+  const QColor checked_ink =
+      checked_ink_.isValid() ? checked_ink_ : palette().color(QPalette::HighlightedText);
 
   const QSize glyph = GlyphSize();
   const int text_width = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
@@ -77,17 +85,19 @@ void ToolbarButton::paintEvent(QPaintEvent* /*event*/) {
   const QRect glyph_rect(x, (height() - glyph.height()) / 2, glyph.width(), glyph.height());
   if (swatch_color_.isValid()) {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(swatch_color_, 1.5));
+    painter.setPen(QPen(checked ? checked_ink : swatch_color_, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(glyph_rect).adjusted(0.75, 0.75, -0.75, -0.75), 2, 2);
   } else if (!glyph_.isNull()) {
     glyph_.paint(&painter, glyph_rect, Qt::AlignCenter,
-                 isEnabled() ? QIcon::Normal : QIcon::Disabled);
+                 isEnabled() ? QIcon::Normal : QIcon::Disabled, checked ? QIcon::On : QIcon::Off);
   }
   x += glyph.width() + gap;
   if (text_width > 0) {
-    painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setPen(checked && isEnabled()
+                       ? checked_ink
+                       : palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                         QPalette::ButtonText));
     painter.drawText(QRect(x, 0, text_width, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
   }
 }

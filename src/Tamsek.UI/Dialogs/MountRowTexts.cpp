@@ -4,13 +4,14 @@
 #include <QLabel>
 
 #include "Dialogs/DialogFrame.h"
+#include "Dialogs/ElidedPathText.h"
 
 namespace tamsek {
 
 void AddMountTexts(DialogFrame& dialog, QGridLayout& grid, int first_column, const QString& path,
                    const std::optional<QString>& label, const QString& summary) {
   QWidget* row = grid.parentWidget();
-  auto* path_text = new QLabel(path, row);
+  auto* path_text = new ElidedPathText(path, row);
   dialog.Style(*path_text, kPathLook);
   grid.addWidget(path_text, 0, first_column, Qt::AlignVCenter);
   if (label) {

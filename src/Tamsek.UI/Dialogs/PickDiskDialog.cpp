@@ -22,6 +22,13 @@ constexpr int kBarHeight = 10;
 // The room around a row's content inside its list item.
 constexpr QMargins kRowPadding(12, 9, 12, 12);
 
+// A list stretches its rows to the widest row's width or its own, whichever is more. Rows that
+// ask only for what they cannot do without take the list's width, and their long paths give way
+// to the summaries; the list scrolls sideways only when it is narrower than that.
+QSize RowSizeHint(const QWidget& row) {
+  return {row.minimumSizeHint().width(), row.sizeHint().height()};
+}
+
 }  // namespace
 
 PickDiskDialog::PickDiskDialog(const ThemeResources& theme, QWidget* owner)
@@ -58,7 +65,7 @@ void PickDiskDialog::Configure(const std::vector<MountInfo>& mounts) {
   for (const DiskOptionViewModel& option : options_) {
     auto* item = new QListWidgetItem(disk_list_);
     QWidget* row = MakeRow(option);
-    item->setSizeHint(row->sizeHint());
+    item->setSizeHint(RowSizeHint(*row));
     disk_list_->setItemWidget(item, row);
   }
   if (!options_.empty()) disk_list_->setCurrentRow(0);
@@ -122,7 +129,7 @@ void PickDiskDialog::ApplyTheme() {
   // Fonts may have changed: the rows ask for their new heights.
   for (int i = 0; i < disk_list_->count(); ++i) {
     QListWidgetItem* item = disk_list_->item(i);
-    if (QWidget* row = disk_list_->itemWidget(item)) item->setSizeHint(row->sizeHint());
+    if (QWidget* row = disk_list_->itemWidget(item)) item->setSizeHint(RowSizeHint(*row));
   }
 }
 

@@ -43,11 +43,13 @@ QCoro::Task<bool> FileOpsService::DeleteAsync(std::shared_ptr<const ISelectableI
   const bool confirmed = co_await dialogs_->ConfirmDeleteAsync(
       item->DisplayName(), item->SizeBytes(), item->ItemCount());
   if (!confirmed) co_return false;
-  const std::string path = item->FullPath();
-  const PathOperation operation = shell_->SupportsTrash() ? &IPlatformShell::DeleteToTrashAsync
-                                                          : &IPlatformShell::DeletePermanentAsync;
+  const DeleteOperation operation = shell_->SupportsTrash() ? &IPlatformShell::DeleteToTrashAsync
+                                                            : &IPlatformShell::DeletePermanentAsync;
   // Made outside the co_await expression: GCC 12 mishandles some temporaries inside one.
-  ShellStart start = OnPath(operation, path, token);
+  ShellStart start = [shell = shell_.get(), operation, target = TargetOf(*item),
+                      token](IPlatformShell::Completion done) {
+    (shell->*operation)(target, token, std::move(done));
+  };
   const bool deleted = co_await RunShellAsync(std::move(start), kDeleteFailedTitle);
   if (!deleted) co_return false;
   RemoveFromTree(item.get());
@@ -79,6 +81,18 @@ QCoro::Task<> FileOpsService::ShowPropertiesAsync(std::shared_ptr<const ISelecta
   }
   PropertiesViewModel properties = PropertiesViewModel::FromItem(*item);
   co_await dialogs_->ShowPropertiesAsync(&properties);
+}
+
+DeleteTarget FileOpsService::TargetOf(const ISelectableItem& item) {
+  if (const auto* row = dynamic_cast<const ListRowViewModel*>(&item)) {
+    if (row->Node() != nullptr) return DeleteTarget::ForDirectory(*row->Node());
+    if (auto file = row->Parent().FindFile(row->Name())) {
+      return DeleteTarget::ForFile(row->Parent(), file->Name, file->SizeBytes);
+    }
+  } else if (const auto* wrapper = dynamic_cast<const DirectoryNodeViewModel*>(&item)) {
+    return DeleteTarget::ForDirectory(wrapper->Node());
+  }
+  return DeleteTarget(item.FullPath());
 }
 
 void FileOpsService::RemoveFromTree(const ISelectableItem* item) {

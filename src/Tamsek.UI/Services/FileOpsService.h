@@ -50,6 +50,11 @@ class FileOpsService final {
   using ShellStart = std::function<void(IPlatformShell::Completion)>;
   using PathOperation = void (IPlatformShell::*)(const std::string&, std::stop_token,
                                                  IPlatformShell::Completion);
+  using DeleteOperation = void (IPlatformShell::*)(const DeleteTarget&, std::stop_token,
+                                                   IPlatformShell::Completion);
+
+  // What the scan recorded of the item, for the shell to check before it deletes.
+  static DeleteTarget TargetOf(const ISelectableItem& item);
 
   // The start of one shell operation on a path.
   ShellStart OnPath(PathOperation operation, std::string path, std::stop_token token) const;

@@ -107,10 +107,15 @@ QImage ToolbarGeometries::Render(const QString& key, const QSize& size, const QC
   return image;
 }
 
-QIcon ToolbarGeometries::Icon(const QString& key, const QColor& color) {
+QIcon ToolbarGeometries::Icon(const QString& key, const QColor& color,
+                              const QColor& checked_color) {
   QIcon icon;
   for (const int size : kIconSizes) {
     icon.addPixmap(QPixmap::fromImage(Render(key, QSize(size, size), color)));
+    if (checked_color.isValid()) {
+      icon.addPixmap(QPixmap::fromImage(Render(key, QSize(size, size), checked_color)),
+                     QIcon::Normal, QIcon::On);
+    }
   }
   return icon;
 }

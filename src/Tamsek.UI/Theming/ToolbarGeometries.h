@@ -31,8 +31,9 @@ class ToolbarGeometries {
 
   // The shape filled with `color` on a transparent image of `size` (the grid scaled to it).
   static QImage Render(const QString& key, const QSize& size, const QColor& color);
-  // The shape as an icon in `color`, drawn at the usual toolbar sizes.
-  static QIcon Icon(const QString& key, const QColor& color);
+  // The shape as an icon in `color`, drawn at the usual toolbar sizes; in `checked_color` for a
+  // button that is on, when that colour is given.
+  static QIcon Icon(const QString& key, const QColor& color, const QColor& checked_color = {});
 };
 
 }  // namespace tamsek

@@ -40,6 +40,8 @@ bool MainWindowViewModel::IsInsideScanRoot(const std::string& path, const std::s
 
 bool MainWindowViewModel::CanDelete() const {
   if (!selected_item_) return false;
+  // A synthetic tree owns nothing on the disk, whatever its paths name there.
+  if (current_session_ && !current_session_->FileSystem().IsOnDisk()) return false;
   if (dynamic_cast<const ListRowViewModel*>(selected_item_.get()) != nullptr) return true;
   const auto* wrapper = dynamic_cast<const DirectoryNodeViewModel*>(selected_item_.get());
   return wrapper != nullptr && wrapper->Node().Parent() != nullptr;

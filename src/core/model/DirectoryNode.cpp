@@ -84,7 +84,7 @@ std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
 // --- DirectoryNode -------------------------------------------------------------------------
 
 // The layout described at the class: every byte more is paid once per directory.
-static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 96);
+static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 112);
 
 DirectoryNode::DirectoryNode(std::string name, uintptr_t link)
     : name_(std::move(name)), link_(link) {}
@@ -106,7 +106,11 @@ DirectoryNode::Tree& DirectoryNode::OwningTree() const {
 NodeStore& DirectoryNode::Store() const { return OwningTree().store; }
 
 DirectoryNode* DirectoryNode::CreateChild(std::string name) {
-  return OwningTree().CreateNode(std::move(name), this);
+  return CreateChild(OwningTree(), std::move(name));
+}
+
+DirectoryNode* DirectoryNode::CreateChild(Tree& tree, std::string name) {
+  return tree.CreateNode(std::move(name), this);
 }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::Handle() {
@@ -198,8 +202,12 @@ bool DirectoryNode::FewDistinctNames(std::span<DirectoryNode* const> nodes) {
 }
 
 void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) {
+  if (!children.empty()) AddSubdirectories(OwningTree(), children);
+}
+
+void DirectoryNode::AddSubdirectories(Tree& tree, std::span<DirectoryNode* const> children) {
   if (children.empty()) return;
-  NodeStore& store = Store();
+  NodeStore& store = tree.store;
   const ChildBlock* current = children_.load(std::memory_order_acquire);
   while (true) {
     std::span<DirectoryNode* const> existing;
@@ -231,7 +239,11 @@ void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) 
 }
 
 FileBlockWriter DirectoryNode::NewFileWriter(size_t files, size_t name_bytes) const {
-  return FileBlockWriter(Store(), files, name_bytes);
+  return NewFileWriter(OwningTree(), files, name_bytes);
+}
+
+FileBlockWriter DirectoryNode::NewFileWriter(Tree& tree, size_t files, size_t name_bytes) const {
+  return FileBlockWriter(tree.store, files, name_bytes);
 }
 
 void DirectoryNode::AddFiles(FileBlockBuilder&& files) {

@@ -20,13 +20,13 @@ struct ChildBlock;
 
 // One directory of a scanned tree.
 //
-// Memory layout (x86-64): a node is 96 bytes, carved with its siblings from its tree's arena
+// Memory layout (x86-64): a node is 112 bytes, carved with its siblings from its tree's arena
 // (no per-node heap block): name_ (32, std::string: names up to 15 bytes are stored inline),
 // link_ (8: the parent, or for the root its Tree), files_ and children_ (8 each: pointers
 // to immutable blocks), extras_ (8: subscribers and issues, made on first use, rare), the two
 // totals (16), state_ (4), gate_ (4: the removed mark and the number of additions passing
-// through the node) and next_in_tree_ (8: the tree's list of its nodes, walked once to free
-// them).
+// through the node), next_in_tree_ (8: the tree's list of its nodes, walked once to free
+// them) and identity_ (16: what the directory was on disk, which a delete checks).
 // A directory's files are one FileBlock from the arena (20 bytes per file plus its name).
 // Children are one array of node pointers. The listing worker publishes each block once, when its
 // listing is done. Removing a file marks its entry (so deleting files one by one from a huge
@@ -43,7 +43,8 @@ class DirectoryNode {
   using UpdatedHandler = std::function<void(DirectoryNode&)>;
   using SubscriptionId = uint64_t;
 
-  // The on-disk identity of a directory, for the symbolic-link cycle guard.
+  // The on-disk identity of a directory (device and inode on Linux), for the symbolic-link cycle
+  // guard and for a delete to tell that a path still leads to the directory the scan listed.
   struct Identity {
     int64_t volume = 0;
     uint64_t id = 0;
@@ -56,26 +57,42 @@ class DirectoryNode {
   DirectoryNode(const DirectoryNode&) = delete;
   DirectoryNode& operator=(const DirectoryNode&) = delete;
 
+  // The tree that owns every node and block (opaque outside the node's own code).
+  struct Tree;
+  // This node's tree, found through every ancestor: a writer that adds to many nodes of one
+  // tree finds it once and hands it to the overloads below, which spares each addition a walk
+  // that costs the node's depth.
+  Tree& OwningTree() const;
+
   // A new node of this tree with this node as its parent. It is not entered into the
   // subdirectory map; AddSubdirectory or AddSubdirectories does that.
   DirectoryNode* CreateChild(std::string name);
+  DirectoryNode* CreateChild(Tree& tree, std::string name);
 
   // Enters `child` (a node made by CreateChild of this node) unless a node of that name is in
   // the map; returns the node the map holds under the name afterwards.
   DirectoryNode* AddSubdirectory(DirectoryNode* child);
   // Enters all of `children` in one publication; names already present keep their node.
   void AddSubdirectories(std::span<DirectoryNode* const> children);
+  void AddSubdirectories(Tree& tree, std::span<DirectoryNode* const> children);
   // Appends the built or written files in one publication. The caller keeps names unique.
   void AddFiles(FileBlockBuilder&& files);
   void AddFiles(FileBlockWriter&& files);
   // A writer for `files` files of `name_bytes` name bytes in this node's tree, for AddFiles.
   FileBlockWriter NewFileWriter(size_t files, size_t name_bytes) const;
+  FileBlockWriter NewFileWriter(Tree& tree, size_t files, size_t name_bytes) const;
 
   // A handle that keeps the whole tree alive.
   std::shared_ptr<DirectoryNode> Handle();
   std::shared_ptr<const DirectoryNode> Handle() const;
 
   const std::string& Name() const { return name_; }
+  // What the scan saw this directory as; none when it could not tell. Set once, before the node
+  // is published (by the scan, while it is not yet reachable from its tree or its session).
+  std::optional<Identity> ScannedIdentity() const {
+    return identity_.id != 0 ? std::optional(identity_) : std::nullopt;
+  }
+  void SetScannedIdentity(Identity identity) { identity_ = identity; }
   DirectoryNode* Parent() const {
     return (link_ & kRootTag) != 0 ? nullptr : reinterpret_cast<DirectoryNode*>(link_);
   }
@@ -115,7 +132,6 @@ class DirectoryNode {
   bool IsDetached() const { return (gate_.load(std::memory_order_seq_cst) & kDetached) != 0; }
 
  private:
-  struct Tree;
   struct Extras;
   static constexpr uintptr_t kRootTag = 1;
   static constexpr uint32_t kDetached = 0x8000'0000u;
@@ -125,7 +141,6 @@ class DirectoryNode {
   // True when `nodes` are few and their names all differ; false also when there are many.
   static bool FewDistinctNames(std::span<DirectoryNode* const> nodes);
 
-  Tree& OwningTree() const;
   NodeStore& Store() const;
   Extras& EnsureExtras();
   void RaiseUpdated();
@@ -145,6 +160,7 @@ class DirectoryNode {
   // that no longer change.
   std::atomic<uint32_t> gate_{0};
   DirectoryNode* next_in_tree_ = nullptr;
+  Identity identity_;  // id 0: none recorded
 };
 
 }  // namespace tamsek

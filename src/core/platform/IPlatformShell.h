@@ -6,6 +6,8 @@
 #include <stop_token>
 #include <string>
 
+#include "platform/DeleteTarget.h"
+
 namespace tamsek {
 
 // The desktop-shell operations on a path.
@@ -33,11 +35,12 @@ class IPlatformShell {
   virtual void OpenFolderAsync(const std::string& path, std::stop_token token, Completion done) = 0;
   // Opens the file with the program associated with it.
   virtual void OpenFileAsync(const std::string& path, std::stop_token token, Completion done) = 0;
-  // Moves the file or directory to the trash or recycle bin.
-  virtual void DeleteToTrashAsync(const std::string& path, std::stop_token token,
+  // Moves the file or directory to the trash or recycle bin. A shell that can check what the
+  // target's scan recorded refuses an entry that no longer matches it.
+  virtual void DeleteToTrashAsync(const DeleteTarget& target, std::stop_token token,
                                   Completion done) = 0;
-  // Deletes the item for good; a directory with everything in it.
-  virtual void DeletePermanentAsync(const std::string& path, std::stop_token token,
+  // Deletes the item for good; a directory with everything in it. Checks like DeleteToTrashAsync.
+  virtual void DeletePermanentAsync(const DeleteTarget& target, std::stop_token token,
                                     Completion done) = 0;
   // Opens the platform's properties window for the item.
   virtual void ShowPropertiesAsync(const std::string& path, std::stop_token token,

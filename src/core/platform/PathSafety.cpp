@@ -7,7 +7,7 @@
 
 #include "platform/PlatformShellException.h"
 #include "platform/WindowsPathRules.h"
-#include "util/AsciiCase.h"
+#include "util/OrdinalIgnoreCase.h"
 #include "util/TextTrim.h"
 
 namespace tamsek {
@@ -93,7 +93,7 @@ std::string PathSafety::EnsureSafeToDelete(const std::string& path, Style style,
   std::string_view trimmed = TrimTrailingSeparators(full);
   std::string_view root =
       TrimTrailingSeparators(style == Style::Windows ? WindowsPathRules::RootOf(full) : "/");
-  if (trimmed.empty() || AsciiEqualsIgnoreCase(trimmed, root)) {
+  if (trimmed.empty() || EqualsOrdinalIgnoreCase(trimmed, root)) {
     throw PlatformShellException(
         "Refusing to delete: path '" + Quoted(path) + "' resolves to a filesystem root.", nullptr);
   }

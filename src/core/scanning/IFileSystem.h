@@ -119,10 +119,20 @@ class IFileSystem {
                                             const ExpectedDirectory& /*expected*/) const {
     return List(path);
   }
+  // ListSubdirectory of the node's full path. The scan lists through this: a file system that
+  // finds a directory by its identity alone overrides it and spares the path, whose building
+  // costs the node's depth.
+  virtual DirectoryListing ListSubdirectoryNode(const DirectoryNode& node,
+                                                const ExpectedDirectory& expected) const {
+    return ListSubdirectory(node.FullPath(), expected);
+  }
   // The identity of a directory given by path (the scan root), where the file system knows one.
   virtual std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string&) const {
     return std::nullopt;
   }
+  // Whether the entries it lists are the disk's own, which a delete may act on; false for a
+  // synthetic tree whose paths only happen to name real ones.
+  virtual bool IsOnDisk() const { return true; }
 };
 
 }  // namespace tamsek

@@ -1,11 +1,8 @@
 #include "scanning/PlanFileReader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "util/Utf16Text.h"
@@ -15,6 +12,7 @@ namespace {
 
 constexpr std::string_view kCannotOpen = "Couldn't open the plan file '";
 constexpr std::string_view kCannotRead = "Couldn't read the plan file '";
+constexpr std::string_view kStopped = "Stopped reading the plan file '";
 constexpr size_t kChunkBytes = 64 * 1024;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianBom = "\xFF\xFE";
@@ -22,15 +20,6 @@ constexpr std::string_view kUtf16BigEndianBom = "\xFE\xFF";
 constexpr std::string_view kUtf32LittleEndianBom{"\xFF\xFE\0\0", 4};
 constexpr std::string_view kUtf32BigEndianBom{"\0\0\xFE\xFF", 4};
 constexpr char32_t kReplacement = 0xFFFD;
-
-std::filesystem::path NativePath(const std::string& path) {
-#ifdef _WIN32
-  // Paths are UTF-8 inside the program; the wide file API needs them as such.
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-#else
-  return std::filesystem::path(path);
-#endif
-}
 
 // The first CR or LF at or after `from`, or npos. Two memchr scans: a line without a terminator
 // (the huge ones) costs no more than a look at its bytes.
@@ -55,24 +44,21 @@ void AppendCapped(std::string& line, const std::string& text, size_t from, size_
   line.append(text, from, std::min(to - from, room));
 }
 
-// The prefix and the path, then the system's reason when there is one.
-[[noreturn]] void ThrowReadError(std::string_view prefix, const std::string& path, int error) {
+// The prefix and the path, then the system's reason.
+[[noreturn]] void ThrowReadError(std::string_view prefix, const std::string& path,
+                                 std::string_view reason) {
   std::string message(prefix);
-  message.append(path).append("'");
-  if (error != 0) message.append(": ").append(std::generic_category().message(error));
+  message.append(path).append("': ").append(reason);
   throw PlanReadError(message);
 }
 
 }  // namespace
 
-PlanFileReader::PlanFileReader(const std::string& path) : path_(path), chunk_(kChunkBytes) {
-  errno = 0;
-  try {
-    stream_.open(NativePath(path), std::ios::binary);
-  } catch (const std::exception&) {
-    // A name the system cannot represent opens nothing, like a missing file.
-  }
-  if (!stream_.is_open()) ThrowReadError(kCannotOpen, path_, errno);
+PlanFileReader::PlanFileReader(const std::string& path, std::stop_token stop)
+    : path_(path), stop_(std::move(stop)), chunk_(kChunkBytes) {
+  std::string reason;
+  file_ = RegularFileReader::Open(path, reason);
+  if (!file_) ThrowReadError(kCannotOpen, path_, reason);
 }
 
 std::optional<std::string> PlanFileReader::NextLine() {
@@ -91,12 +77,19 @@ std::optional<std::string> PlanFileReader::NextLine() {
       }
     }
     const size_t end = FindLineEnd(text_, position_);
+    AppendCapped(line, text_, position_, end == std::string::npos ? text_.size() : end);
+    if (line.size() > kMaxPlanLineBytes) {
+      // Where the line ends is not looked for: the file may never end.
+      file_.reset();
+      ended_ = true;
+      text_.clear();
+      position_ = 0;
+      return line;
+    }
     if (end == std::string::npos) {
-      AppendCapped(line, text_, position_, text_.size());
       position_ = text_.size();
       continue;
     }
-    AppendCapped(line, text_, position_, end);
     skip_line_feed_ = text_[end] == '\r';
     position_ = end + 1;
     return line;
@@ -108,11 +101,13 @@ bool PlanFileReader::Fill() {
   position_ = 0;
   // A chunk may decode to nothing (a byte-order mark alone, half a UTF-16 unit): read on.
   while (text_.empty() && !ended_) {
-    errno = 0;
-    stream_.read(chunk_.data(), static_cast<std::streamsize>(chunk_.size()));
-    if (stream_.bad()) ThrowReadError(kCannotRead, path_, errno);
-    ended_ = stream_.eof();
-    std::string_view bytes(chunk_.data(), static_cast<size_t>(stream_.gcount()));
+    // Asked once a chunk: a chunk holds at most 64 Ki lines, so a stop is seen at once.
+    if (stop_.stop_requested()) throw PlanReadStopped(std::string(kStopped) + path_ + "'.");
+    std::string reason;
+    const std::optional<size_t> count = file_->Read(chunk_.data(), chunk_.size(), reason);
+    if (!count) ThrowReadError(kCannotRead, path_, reason);
+    ended_ = *count == 0;
+    std::string_view bytes(chunk_.data(), *count);
     if (!started_) {
       // The whole first chunk is read unless the file is shorter, so a mark is never split.
       started_ = true;
@@ -133,7 +128,7 @@ bool PlanFileReader::Fill() {
     }
     Decode(bytes, ended_);
   }
-  if (ended_) stream_.close();
+  if (ended_) file_.reset();
   return !text_.empty();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/RegularFileReader.h"
 #include "util/TracedError.h"
 
 namespace tamsek {
@@ -22,16 +24,23 @@ class PlanReadError : public TracedError {
   using TracedError::TracedError;
 };
 
+// Reading a plan file was given up because its reader was asked to stop.
+class PlanReadStopped : public PlanReadError {
+ public:
+  using PlanReadError::PlanReadError;
+};
+
 // Reads a plan file line by line as UTF-8 text: UTF-8 unless a byte-order mark names UTF-16 or
 // UTF-32 (little or big endian), which is converted; a UTF-8 byte-order mark is skipped. Lines
 // end at LF, CR or CR LF; a terminator at the very end does not start another line. Bytes that
 // are no valid UTF-8 are passed on as they are, so raw Linux names survive. A line longer than
-// kMaxPlanLineBytes is handed out cut to one byte more than that, the rest of it skipped, so that
-// a huge line is never held whole.
+// kMaxPlanLineBytes is handed out cut to one byte more than that and ends the reading: nothing
+// after it is read, so a file that never ends (or a huge line) costs no more than the limit.
 class PlanFileReader {
  public:
-  // Throws PlanReadError when the file cannot be opened.
-  explicit PlanFileReader(const std::string& path);
+  // Throws PlanReadError when the file cannot be opened or is no regular file. A stop requested
+  // through `stop` makes the next read throw PlanReadStopped.
+  explicit PlanFileReader(const std::string& path, std::stop_token stop = {});
 
   // The next line without its terminator, or none after the last one. Throws PlanReadError on a
   // read error.
@@ -53,7 +62,8 @@ class PlanFileReader {
   void DecodeUtf32(bool little_endian);
 
   std::string path_;
-  std::ifstream stream_;
+  std::stop_token stop_;
+  std::unique_ptr<RegularFileReader> file_;
   std::vector<char> chunk_;
   Encoding encoding_ = Encoding::kUtf8;
   bool started_ = false;

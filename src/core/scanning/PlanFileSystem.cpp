@@ -19,6 +19,8 @@ constexpr std::string_view kExpectedTab = ": expected 'size<tab>path', got '";
 constexpr std::string_view kUnparseableSize = ": unparseable size '";
 constexpr std::string_view kPathOpen = ": '";
 constexpr std::string_view kNotAbsolute = "' is not an absolute file path.";
+constexpr std::string_view kHasA = "' has a '";
+constexpr std::string_view kDotComponent = "' component, which plan paths may not have.";
 constexpr std::string_view kOnRoot = "' is on root '";
 constexpr std::string_view kStartedOn = "' but the plan started on '";
 constexpr std::string_view kShareOneRoot = "'. All files must share one drive root.";
@@ -118,10 +120,11 @@ PlanDirectory& EnsureChain(PlanDirectory& root, std::span<const std::string_view
 class PlanBuilder {
  public:
   void AddLine(std::string_view line, uint64_t number) {
-    if (line.empty() || line.front() == '#' || TrimUnicodeWhitespace(line).empty()) return;
+    // Any line, a comment too: its reader stops at the limit, so the rest of it is unknown.
     if (line.size() > kMaxPlanLineBytes) {
       Fail(number, {kLongerThan, std::to_string(kMaxPlanLineBytes), kBytesEnd});
     }
+    if (line.empty() || line.front() == '#' || TrimUnicodeWhitespace(line).empty()) return;
     const size_t tab = line.find('\t');
     if (tab == std::string_view::npos) Fail(number, {kExpectedTab, Quote(line), kQuoteEnd});
     const std::string_view size_text = line.substr(0, tab);
@@ -134,6 +137,13 @@ class PlanBuilder {
     // A path that ends in a separator names a directory, and a directory alone is no file.
     if (split.root.empty() || split.components.empty() || path.back() == kPathSeparator) {
       Fail(number, {kPathOpen, Quote(path), kNotAbsolute});
+    }
+    // A plan's names are taken as they stand, while a path elsewhere resolves "." and "..": such
+    // an entry would stand for another folder than the one it is shown as.
+    for (std::string_view component : split.components) {
+      if (component == "." || component == "..") {
+        Fail(number, {kPathOpen, Quote(path), kHasA, component, kDotComponent});
+      }
     }
     if (!root_) {
       root_ = std::string(split.root);
@@ -214,8 +224,24 @@ std::shared_ptr<const PlanFileSystem> PlanFileSystem::Parse(LineSource next_line
       new PlanFileSystem(builder.TakeRootDirectory(), builder.TakeRoot(), total));
 }
 
-std::shared_ptr<const PlanFileSystem> PlanFileSystem::ParseFile(const std::string& path) {
-  auto reader = std::make_shared<PlanFileReader>(path);
+PlanFileSystem::PlanFileSystem(std::unique_ptr<PlanDirectory> root_directory, std::string root,
+                               int64_t total_bytes)
+    : root_directory_(std::move(root_directory)),
+      root_(std::move(root)),
+      total_bytes_(total_bytes) {
+  // Numbered breadth first, without recursion: a plan may be tens of thousands of levels deep.
+  directories_.push_back(root_directory_.get());
+  for (size_t next = 0; next < directories_.size(); ++next) {
+    for (const auto& entry : directories_[next]->Subdirectories()) {
+      entry.second->index_ = directories_.size();
+      directories_.push_back(entry.second.get());
+    }
+  }
+}
+
+std::shared_ptr<const PlanFileSystem> PlanFileSystem::ParseFile(const std::string& path,
+                                                                std::stop_token stop) {
+  auto reader = std::make_shared<PlanFileReader>(path, std::move(stop));
   return Parse([reader = std::move(reader)] { return reader->NextLine(); });
 }
 
@@ -232,15 +258,39 @@ DirectoryListing PlanFileSystem::List(const std::string& path) const {
     directory = directory->FindSubdirectory(name);
     if (directory == nullptr) return DirectoryListing::Empty();
   }
+  return ListingOf(*directory);
+}
 
+DirectoryListing PlanFileSystem::ListSubdirectory(const std::string& path,
+                                                  const ExpectedDirectory& expected) const {
+  const PlanDirectory* directory = Identified(expected);
+  return directory != nullptr ? ListingOf(*directory) : List(path);
+}
+
+DirectoryListing PlanFileSystem::ListSubdirectoryNode(const DirectoryNode& node,
+                                                      const ExpectedDirectory& expected) const {
+  const PlanDirectory* directory = Identified(expected);
+  return directory != nullptr ? ListingOf(*directory) : List(node.FullPath());
+}
+
+const PlanDirectory* PlanFileSystem::Identified(const ExpectedDirectory& expected) const {
+  if (!expected.Identity || expected.Identity->volume != 0 ||
+      expected.Identity->id >= directories_.size()) {
+    return nullptr;
+  }
+  return directories_[expected.Identity->id];
+}
+
+DirectoryListing PlanFileSystem::ListingOf(const PlanDirectory& directory) {
   std::vector<ListedDirectory> subdirectories;
-  subdirectories.reserve(directory->Subdirectories().size());
-  for (const auto& entry : directory->Subdirectories()) {
+  subdirectories.reserve(directory.Subdirectories().size());
+  for (const auto& entry : directory.Subdirectories()) {
     ListedDirectory& listed = subdirectories.emplace_back();
     listed.Name = entry.first;
+    listed.Identity = DirectoryNode::Identity{.volume = 0, .id = entry.second->Index()};
   }
   // A plan may name one file twice, so the names are not unique.
-  return DirectoryListing(directory->SharedFiles(), std::move(subdirectories));
+  return DirectoryListing(directory.SharedFiles(), std::move(subdirectories));
 }
 
 std::string PlanFileSystem::NormalizeSeparators(std::string_view path, char separator) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ class PlanDirectory {
   ~PlanDirectory();
 
   const std::vector<ListedFile>& Files() const { return *files_; }
+  // The directory's number within its plan, which its listed identity carries.
+  uint64_t Index() const { return index_; }
   const SubdirectoryMap& Subdirectories() const { return subdirectories_; }
   // The subdirectory of that name without regard to case, or none.
   const PlanDirectory* FindSubdirectory(std::string_view name) const;
@@ -54,8 +57,11 @@ class PlanDirectory {
   std::shared_ptr<const std::vector<ListedFile>> SharedFiles() const { return files_; }
 
  private:
+  friend class PlanFileSystem;
+
   std::shared_ptr<std::vector<ListedFile>> files_;
   SubdirectoryMap subdirectories_;
+  uint64_t index_ = 0;
 };
 
 // The file system of a plan file: lines of "size<TAB>absolute path" describing a tree that exists
@@ -66,19 +72,25 @@ class PlanDirectory {
 // separators fold; C: and C:\ are one root), so every planned directory is found again under
 // the paths the scan joins from the root. Names and roots compare ordinally without regard to
 // case, letter by letter in every script.
+//
+// Each listed subdirectory carries the plan's own number of it as its identity, and a
+// subdirectory listed with that identity is found by it at once: neither its path nor the plan's
+// tree is walked, so a scan costs time in proportion to the plan, however deep it is.
 class PlanFileSystem final : public IFileSystem {
  public:
   // The next line without its terminator, or none after the last one. What it throws passes
   // through Parse unchanged.
   using LineSource = std::function<std::optional<std::string>()>;
 
-  // Reads all lines in order; throws PlanFormatError at the first bad line, and at a file line
+  // Reads all lines in order; throws PlanFormatError at the first bad line, and at any line
   // longer than kMaxPlanLineBytes. Parse releases the line source it was given before it
   // returns or throws.
   static std::shared_ptr<const PlanFileSystem> Parse(LineSource next_line);
   // Parse over the lines of a file (UTF-8, or UTF-16 or UTF-32 when its byte-order mark says so;
-  // lines end at LF, CR or CR LF). Throws PlanReadError when the file cannot be opened or read.
-  static std::shared_ptr<const PlanFileSystem> ParseFile(const std::string& path);
+  // lines end at LF, CR or CR LF). Throws PlanReadError when the file cannot be opened or read
+  // or is no regular file, and PlanReadStopped soon after a stop is requested through `stop`.
+  static std::shared_ptr<const PlanFileSystem> ParseFile(const std::string& path,
+                                                         std::stop_token stop = {});
 
   // The root of the plan's first file line with the platform's separator (C:\ or C:/, /).
   const std::string& Root() const { return root_; }
@@ -87,6 +99,14 @@ class PlanFileSystem final : public IFileSystem {
   // The planned directory at `path` (trailing separators and case ignored); an unknown path
   // lists as empty. Never throws FileSystemError.
   DirectoryListing List(const std::string& path) const override;
+  // The directory that the identity names, found without a look at the path; List of the path
+  // for an identity that is none of this plan's.
+  DirectoryListing ListSubdirectory(const std::string& path,
+                                    const ExpectedDirectory& expected) const override;
+  // As ListSubdirectory, without the node's path being built at all.
+  DirectoryListing ListSubdirectoryNode(const DirectoryNode& node,
+                                        const ExpectedDirectory& expected) const override;
+  bool IsOnDisk() const override { return false; }
 
   // Every '/' and '\' becomes `separator`.
   static std::string NormalizeSeparators(std::string_view path, char separator = kPathSeparator);
@@ -104,12 +124,15 @@ class PlanFileSystem final : public IFileSystem {
 
  private:
   PlanFileSystem(std::unique_ptr<PlanDirectory> root_directory, std::string root,
-                 int64_t total_bytes)
-      : root_directory_(std::move(root_directory)),
-        root_(std::move(root)),
-        total_bytes_(total_bytes) {}
+                 int64_t total_bytes);
+
+  // The directory that an identity listed by this plan names, or none.
+  const PlanDirectory* Identified(const ExpectedDirectory& expected) const;
+  static DirectoryListing ListingOf(const PlanDirectory& directory);
 
   std::unique_ptr<PlanDirectory> root_directory_;
+  // Every directory of the plan by its number.
+  std::vector<const PlanDirectory*> directories_;
   std::string root_;
   int64_t total_bytes_ = 0;
 };

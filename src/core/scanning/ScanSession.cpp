@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ThreadSetup.h"
+#include "scanning/ThreadSetup.h"
 #include "scanning/ScanWorker.h"
 
 namespace tamsek {
@@ -116,8 +116,9 @@ void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
   auto self = shared_from_this();
   run_ = std::make_unique<Run>(*this, std::move(token), std::move(on_done));
   std::shared_ptr<const Ancestry> ancestors;
-  if (options_.FollowSymlinks) {
-    if (auto identity = file_system_->IdentifyDirectory(root_path_)) {
+  if (auto identity = file_system_->IdentifyDirectory(root_path_)) {
+    root_->SetScannedIdentity(*identity);
+    if (options_.FollowSymlinks) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*identity, nullptr});
     }
   }

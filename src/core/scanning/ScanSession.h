@@ -51,6 +51,7 @@ class ScanSession : public std::enable_shared_from_this<ScanSession> {
   const std::shared_ptr<DirectoryNode>& Root() const { return root_; }
   const ScanIssues& Issues() const { return issues_; }
   const ScanOptions& Options() const { return options_; }
+  const IFileSystem& FileSystem() const { return *file_system_; }
 
   // Progress handlers run on the progress thread, one record at a time.
   SubscriptionId SubscribeProgressChanged(ProgressHandler handler);

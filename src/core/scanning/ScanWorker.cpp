@@ -37,18 +37,25 @@ ScanWorker::Ending ScanWorker::Run(std::stop_token token) {
 
 void ScanWorker::Process(const WorkItem& item) {
   DirectoryNode& node = *item.Node;
+  DirectoryNode::Tree& tree = item.Tree != nullptr ? *item.Tree : node.OwningTree();
   const std::optional<int64_t> volume = item.VolumeId;
   node.SetState(ScanState::Scanning);
 
-  const std::string path = item.AbsolutePath();
+  // Built only where it is needed: a path costs the node's depth, and a deep plan lists every
+  // directory without one.
+  std::optional<std::string> full_path;
+  const auto path = [&]() -> const std::string& {
+    if (!full_path) full_path = item.AbsolutePath();
+    return *full_path;
+  };
   DirectoryListing listing;
   try {
-    listing =
-        item.Listed ? file_system_.ListSubdirectory(path, *item.Listed) : file_system_.List(path);
+    listing = item.Listed ? file_system_.ListSubdirectoryNode(node, *item.Listed)
+                          : file_system_.List(path());
   } catch (const FileSystemError& error) {
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
-    issues_.RecordInaccessible(path, denied);
-    node.RecordIssue(path, denied);
+    issues_.RecordInaccessible(path(), denied);
+    node.RecordIssue(path(), denied);
     node.SetState(ScanState::Error);
     return;
   }
@@ -71,7 +78,7 @@ void ScanWorker::Process(const WorkItem& item) {
   for (size_t i = 0; i < files.size(); ++i) {
     if (repeated.empty() || !repeated[i]) name_bytes += files[i].Name.size();
   }
-  FileBlockWriter block = node.NewFileWriter(kept, name_bytes);
+  FileBlockWriter block = node.NewFileWriter(tree, kept, name_bytes);
   int64_t bytes = 0;
   int64_t items = 0;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -99,7 +106,7 @@ void ScanWorker::Process(const WorkItem& item) {
   for (const ListedDirectory& dir : listing.Directories()) {
     if (dir.IsSymlink && !options_.FollowSymlinks) continue;
     if (dir.VolumeId && volume && *dir.VolumeId != *volume) {
-      if (!options_.CrossFilesystemBoundaries || options_.IsExcluded(JoinPath(path, dir.Name))) {
+      if (!options_.CrossFilesystemBoundaries || options_.IsExcluded(JoinPath(path(), dir.Name))) {
         continue;
       }
     }
@@ -115,7 +122,8 @@ void ScanWorker::Process(const WorkItem& item) {
       if (it != made_here.end()) child = it->second;
     }
     if (child == nullptr) {
-      child = node.CreateChild(dir.Name);
+      child = node.CreateChild(tree, dir.Name);
+      if (dir.Identity) child->SetScannedIdentity(*dir.Identity);
       children.push_back(child);
       if (!listing.NamesUnique()) made_here.emplace(child->Name(), child);
     }
@@ -124,9 +132,9 @@ void ScanWorker::Process(const WorkItem& item) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
     work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors),
-                    ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}});
+                    ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}, &tree});
   }
-  node.AddSubdirectories(children);
+  node.AddSubdirectories(tree, children);
   work_.EnqueueAll(work);
   node.SetState(ScanState::Complete);
 }

@@ -31,6 +31,8 @@ struct WorkItem {
   std::shared_ptr<const Ancestry> Ancestors;  // this directory first; none unless following
   // What the parent's listing saw of this directory; none for the scan root, listed as given.
   std::optional<ExpectedDirectory> Listed = std::nullopt;
+  // The node's tree, handed down from its parent's item; none for the scan root.
+  DirectoryNode::Tree* Tree = nullptr;
 
   std::string AbsolutePath() const { return Node->FullPath(); }
 

@@ -1,6 +1,6 @@
 #include "util/TracedError.h"
 
-#include "platform/StackTrace.h"
+#include "util/StackTrace.h"
 
 namespace tamsek {
 

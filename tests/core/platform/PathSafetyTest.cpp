@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         SafetyCase{Style::Windows, "\\\\server\\share\\", RootRefusal("\\\\server\\share\\")},
         SafetyCase{Style::Windows, "\\\\SERVER\\Share", RootRefusal("\\\\SERVER\\Share")},
         SafetyCase{Style::Windows, "\\\\?\\C:\\", RootRefusal("\\\\?\\C:\\")},
+        SafetyCase{Style::Windows, "\\\\Äpfel\\Ärger\\", RootRefusal("\\\\Äpfel\\Ärger\\")},
+        SafetyCase{Style::Windows, "\\\\äpfel\\ärger\\Ä", ""},
         SafetyCase{Style::Windows, "C:\\Users\\", ""},
         SafetyCase{Style::Windows, "\\\\server\\share\\dir", ""},
         SafetyCase{Style::Windows, "sub\\dir", ""}));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <limits>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -92,10 +95,14 @@ TEST(PlanFileSystemTest, ListedEntriesCarryTheirPlanData) {
   EXPECT_EQ(&listing.Files(), &plan->List(P("C:\\a")).Files());
   const DirectoryListing root = plan->List(P("C:\\"));
   ASSERT_EQ(root.Directories().size(), 1u);
-  EXPECT_EQ(
-      root.Directories()[0],
-      (ListedDirectory{
-          .Name = "a", .IsSymlink = false, .VolumeId = std::nullopt, .Identity = std::nullopt}));
+  const ListedDirectory& a = root.Directories()[0];
+  EXPECT_EQ(a.Name, "a");
+  EXPECT_FALSE(a.IsSymlink);
+  EXPECT_EQ(a.VolumeId, std::nullopt);
+  // Its identity is the plan's own, which finds the directory again without a look at its path.
+  ASSERT_TRUE(a.Identity.has_value());
+  EXPECT_EQ(Describe(plan->ListSubdirectory(P("C:\\b"), ExpectedDirectory{false, a.Identity})),
+            "files: x.bin=7 | dirs:");
 }
 
 TEST(PlanFileSystemTest, OrdersSubdirectoriesWithoutRegardToCaseAndFilesByLine) {
@@ -224,6 +231,21 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{"DirectoryPath",
                       {"1\tC:\\a\\"},
                       "Plan line 1: '" + P("C:\\a\\") + "' is not an absolute file path."},
+        RejectionCase{"ParentComponent",
+                      {"1\tC:\\a\\x", "10\tC:/a/../x"},
+                      "Plan line 2: '" + P("C:\\a\\..\\x") +
+                          "' has a '..' component, which plan paths may not have."},
+        RejectionCase{"ParentAsTheFileName",
+                      {"10\t\\\\server\\share\\a\\.."},
+                      "Plan line 1: '" + P("\\\\server\\share\\a\\..") +
+                          "' has a '..' component, which plan paths may not have."},
+        RejectionCase{"CurrentComponent",
+                      {"10\tC:\\.\\x"},
+                      "Plan line 1: '" + P("C:\\.\\x") +
+                          "' has a '.' component, which plan paths may not have."},
+        RejectionCase{"DotsInNamesAreNames",
+                      {"1\tC:\\...\\.x\\..y", "x"},
+                      "Plan line 2: expected 'size<tab>path', got 'x'."},
         RejectionCase{"OtherRoot",
                       {"1\tC:\\x", "# c", "2\tD:\\y"},
                       "Plan line 3: '" + P("D:\\y") + "' is on root '" + P("D:\\") +
@@ -320,9 +342,12 @@ TEST(PlanFileSystemTest, RejectsALineLongerThanAnyRealPathWithoutQuotingIt) {
   // The longest line allowed is read.
   EXPECT_EQ(Rejection({line.substr(0, kMaxPlanLineBytes), "x"}),
             "Plan line 2: expected 'size<tab>path', got 'x'.");
-  // Comments and blank lines are skipped whatever their length.
-  EXPECT_EQ(Rejection({"#" + line, std::string(kMaxPlanLineBytes + 1, ' '), "x"}),
-            "Plan line 3: expected 'size<tab>path', got 'x'.");
+  // So are comments and blank lines: their reader cannot know where they end.
+  EXPECT_EQ(Rejection({"#" + line}), "Plan line 1: the line is longer than " +
+                                         std::to_string(kMaxPlanLineBytes) + " bytes.");
+  EXPECT_EQ(
+      Rejection({"", std::string(kMaxPlanLineBytes + 1, ' ')}),
+      "Plan line 2: the line is longer than " + std::to_string(kMaxPlanLineBytes) + " bytes.");
 }
 
 TEST(PlanFileSystemTest, QuotesAtMostTheStartOfALongText) {
@@ -411,8 +436,10 @@ class PlanFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ =
-        std::filesystem::path(::testing::TempDir()) / (std::string("tamsek_plan_") + info->name());
+    // A parameterised test's name holds a '/', which would make a folder below another.
+    std::string name = std::string("tamsek_plan_") + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    folder_ = std::filesystem::path(::testing::TempDir()) / name;
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
@@ -502,7 +529,7 @@ TEST_F(PlanFileTest, ReplacesInvalidUtf32Units) {
             "Plan line 1: expected 'size<tab>path', got 'x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD'.");
 }
 
-TEST_F(PlanFileTest, ReadsAtMostTheLimitOfAGibibyteLine) {
+TEST_F(PlanFileTest, StopsReadingAtALineBeyondTheLimit) {
 #ifdef _WIN32
   GTEST_SKIP() << "extending a file writes its zeros on Windows; the rule is the same there";
 #else
@@ -522,7 +549,7 @@ TEST_F(PlanFileTest, ReadsAtMostTheLimitOfAGibibyteLine) {
   }
   PlanFileReader reader(path.string());
   EXPECT_EQ(reader.NextLine().value_or("").size(), kMaxPlanLineBytes + 1);
-  EXPECT_EQ(reader.NextLine(), "2\tC:\\x");
+  // Nothing after it is read, so the line's end and the next line are never reached.
   EXPECT_EQ(reader.NextLine(), std::nullopt);
   EXPECT_EQ(RejectionOfFile(path.string()), "Plan line 1: the line is longer than " +
                                                 std::to_string(kMaxPlanLineBytes) + " bytes.");
@@ -551,9 +578,71 @@ TEST_F(PlanFileTest, AFileThatCannotBeReadIsAReadError) {
     EXPECT_EQ(std::string(error.what()),
               "Couldn't open the plan file '" + missing + "': No such file or directory");
   }
-  // A folder opens on some systems and fails at the first read on others: a read error either
-  // way, never a format error.
-  EXPECT_THROW(PlanFileSystem::ParseFile(folder_.string()), PlanReadError);
+}
+
+// A name that is no regular file: the plan, and the reason the whole message ends with.
+struct NotAFileCase {
+  const char* name;
+  std::function<std::string(const std::filesystem::path& folder)> make;
+  const char* reason;
+};
+void PrintTo(const NotAFileCase& c, std::ostream* os) { *os << c.name; }
+
+class PlanNotAFileTest : public PlanFileTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(PlanNotAFileTest, IsRefusedBeforeAnythingIsRead) {
+  const std::string plan = GetParam().make(folder_);
+  if (plan.empty()) GTEST_SKIP() << "this system has no such file";
+  try {
+    PlanFileSystem::ParseFile(plan);
+    FAIL() << "it was read as a plan";
+  } catch (const PlanReadError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Couldn't open the plan file '" + plan + "': " + GetParam().reason);
+  }
+}
+
+std::vector<NotAFileCase> NotAFileCases() {
+  std::vector<NotAFileCase> cases{
+      {"Folder", [](const std::filesystem::path& folder) { return folder.string(); },
+       "Is a directory"},
+      {"LinkToAFolder",
+       [](const std::filesystem::path& folder) {
+         std::error_code error;
+         std::filesystem::create_directory_symlink(folder, folder / "link", error);
+         return error ? std::string() : (folder / "link").string();
+       },
+       "Is a directory"}};
+#ifndef _WIN32
+  // Endless: a reader that took it would never end.
+  cases.push_back({"Device", [](const std::filesystem::path&) { return std::string("/dev/zero"); },
+                   "Not a regular file"});
+  // Opening it for reading would wait for a writer that never comes.
+  cases.push_back({"PipeWithoutAWriter",
+                   [](const std::filesystem::path& folder) {
+                     const std::string fifo = (folder / "fifo").string();
+                     return mkfifo(fifo.c_str(), 0600) == 0 ? fifo : std::string();
+                   },
+                   "Not a regular file"});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlanNotAFileTest, ::testing::ValuesIn(NotAFileCases()),
+                         [](const ::testing::TestParamInfo<NotAFileCase>& param_info) {
+                           return param_info.param.name;
+                         });
+
+TEST_F(PlanFileTest, AStoppedReadEndsAtItsNextReadOfTheFile) {
+  const std::string plan = Write("1\tC:\\x\n");
+  std::stop_source stop;
+  stop.request_stop();
+  try {
+    PlanFileSystem::ParseFile(plan, stop.get_token());
+    FAIL() << "the plan was read although asked to stop";
+  } catch (const PlanReadStopped& error) {
+    EXPECT_EQ(std::string(error.what()), "Stopped reading the plan file '" + plan + "'.");
+  }
 }
 
 TEST(PlanScanTest, ScansAPlanIntoATreeWithItsTotals) {
@@ -585,6 +674,31 @@ TEST(PlanScanTest, ScansAPlanIntoATreeWithItsTotals) {
   EXPECT_EQ(b->TotalBytes(), 25);
   EXPECT_EQ(c->State(), ScanState::Complete);
   EXPECT_TRUE(c->FindFile("y.bin").has_value());
+}
+
+TEST(PlanScanTest, ScansAPlan65000LevelsDeepInTimeInProportionToIt) {
+  // As deep as one line may reach: 65,000 nested one-letter folders, one file at the bottom.
+  constexpr size_t kDepth = 65'000;
+  std::string line = "7\tC:";
+  for (size_t i = 0; i < kDepth; ++i) line += "\\d";
+  line += "\\x.bin";
+  const auto plan = Parse({line});
+  auto session = std::make_shared<ScanSession>(plan->Root(), plan, std::nullopt, std::nullopt);
+  const auto start = std::chrono::steady_clock::now();
+  const ScanResult result = session->RunAsync(std::stop_token()).get();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(result.FinalState, ScanState::Complete);
+  EXPECT_EQ(result.Root->TotalBytes(), 7);
+  size_t depth = 0;
+  const DirectoryNode* node = result.Root.get();
+  for (; !node->Subdirectories().empty(); ++depth) node = node->Subdirectories()[0];
+  EXPECT_EQ(depth, kDepth);
+  EXPECT_TRUE(node->FindFile("x.bin").has_value());
+  // A few milliseconds of work; a listing that cost each directory its depth took minutes. The
+  // bound leaves room for a loaded machine and a sanitizer.
+  EXPECT_LT(elapsed, std::chrono::seconds(5))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
 }
 
 }  // namespace

@@ -305,8 +305,11 @@ TEST(ScanSessionTest, ManyShortScansAllFinishWhetherCancelledOrNot) {
 TEST(ScanSessionTest, ProgressArrivesWhileScanningAndOnceAtTheEnd) {
   auto fs = std::make_shared<FakeFileSystem>();
   fs->Dir(kRoot, {File("f", 3)}, {Sub("slow")}).Dir(P({kRoot, "slow"}), {File("g", 4)});
-  fs->OnList([](const std::string& path) {
-    if (path != kRoot) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The listing of "slow" goes on until two records have arrived while it runs.
+  std::promise<void> two_records;
+  std::shared_future<void> two_records_seen = two_records.get_future().share();
+  fs->OnList([two_records_seen](const std::string& path) {
+    if (path != kRoot) two_records_seen.wait();
   });
   auto session = std::make_shared<ScanSession>(kRoot, fs, Options(2), std::nullopt);
   std::mutex mutex;
@@ -317,20 +320,22 @@ TEST(ScanSessionTest, ProgressArrivesWhileScanningAndOnceAtTheEnd) {
     std::lock_guard lock(mutex);
     if (done) ++after_done;
     records.push_back(p);
+    if (records.size() == 2) two_records.set_value();
   });
   ScanResult result = session->RunAsync(std::stop_token{}).get();
   {
     std::lock_guard lock(mutex);
     done = true;
-    // About every 250 ms during 700 ms, plus the last record.
-    EXPECT_GE(records.size(), 2u);
-    EXPECT_LE(records.size(), 5u);
+    // Every 250 ms while "slow" is listed, plus the last record.
+    EXPECT_GE(records.size(), 3u);
     EXPECT_EQ(records.back(), (ScanProgress{7, 2, 0, 0, 0, false}));
     EXPECT_EQ(records.front().DirectoriesPending, 1);
     EXPECT_EQ(records.front().WorkersBusy, 1);
   }
-  EXPECT_GE(result.Duration, std::chrono::milliseconds(700));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GE(result.Duration, std::chrono::milliseconds(500));
+  // Ending the session waits for its progress loop, which must already have stopped: a loop
+  // still running would hang here or add a record.
+  session.reset();
   std::lock_guard lock(mutex);
   EXPECT_EQ(after_done, 0);
 }

@@ -50,6 +50,26 @@ TEST_F(ItemsTest, TheScanRootCannotBeDeletedItsListRowsCan) {
   EXPECT_FALSE(view_model_->PropertiesCommand().CanExecute());
 }
 
+TEST_F(ItemsTest, NothingOfAFakeScanCanBeDeletedTheOtherItemCommandsStay) {
+  Run(view_model_->OpenAsync("/plan", Plan(testing::kNestedPlan), std::nullopt));
+  for (const auto& item : std::vector<std::shared_ptr<const ISelectableItem>>{
+           Row("top.txt"), Row("a"), view_model_->FindWrapperByPath(Node("a"), false)}) {
+    ASSERT_NE(item, nullptr);
+    view_model_->SetSelectedItem(item);
+    EXPECT_FALSE(view_model_->DeleteCommand().CanExecute()) << item->Name();
+    EXPECT_TRUE(view_model_->OpenFolderCommand().CanExecute());
+    EXPECT_TRUE(view_model_->PropertiesCommand().CanExecute());
+    EXPECT_TRUE(view_model_->CopyPathCommand().CanExecute());
+  }
+  EXPECT_FALSE(view_model_->OpenFileCommand().CanExecute());  // a directory is selected
+  view_model_->SetSelectedItem(Row("top.txt"));
+  EXPECT_TRUE(view_model_->OpenFileCommand().CanExecute());
+  // A real scan after it is deletable again.
+  Scan(*view_model_, testing::kNestedPlan);
+  view_model_->SetSelectedItem(Row("top.txt"));
+  EXPECT_TRUE(view_model_->DeleteCommand().CanExecute());
+}
+
 TEST_F(ItemsTest, DeletingTheSelectedTreeDirectorySelectsItsParent) {
   view_model_->SetSelectedNode(view_model_->FindWrapperByPath(Node("a"), false));
   Run(view_model_->DeleteAsync());

@@ -110,6 +110,17 @@ inline MountInfo Mount(std::string path, bool network = false) {
   return mount;
 }
 
+// A plan's tree served as the disk's own, for what the view model does with a real scan (the
+// items of a plan scan itself are never deleted).
+class PlanAsDisk final : public IFileSystem {
+ public:
+  explicit PlanAsDisk(std::shared_ptr<const PlanFileSystem> plan) : plan_(std::move(plan)) {}
+  DirectoryListing List(const std::string& path) const override { return plan_->List(path); }
+
+ private:
+  std::shared_ptr<const PlanFileSystem> plan_;
+};
+
 // A main view model over stand-in services, with its settings file in a temporary folder and
 // mounts listed from `mounts`.
 class MainViewModelTest : public CrashLogTest {
@@ -155,10 +166,10 @@ class MainViewModelTest : public CrashLogTest {
     }
   }
 
-  // A scan of the plan's folder /plan through OpenAsync, to its end.
+  // A scan of the plan's folder /plan, as if it were on the disk, through OpenAsync, to its end.
   static void Scan(MainWindowViewModel& view_model, const std::vector<std::string>& lines,
                    std::optional<MainWindowViewModel::DriveStats> stats = std::nullopt) {
-    Run(view_model.OpenAsync("/plan", Plan(lines), stats));
+    Run(view_model.OpenAsync("/plan", std::make_shared<PlanAsDisk>(Plan(lines)), stats));
   }
 
   void TearDown() override { gate_.Open(); }

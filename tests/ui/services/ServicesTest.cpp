@@ -115,8 +115,8 @@ class LateShell final : public IPlatformShell {
     });
   }
   void OpenFileAsync(const std::string&, std::stop_token, Completion) override {}
-  void DeleteToTrashAsync(const std::string&, std::stop_token, Completion) override {}
-  void DeletePermanentAsync(const std::string&, std::stop_token, Completion) override {}
+  void DeleteToTrashAsync(const DeleteTarget&, std::stop_token, Completion) override {}
+  void DeletePermanentAsync(const DeleteTarget&, std::stop_token, Completion) override {}
   void ShowPropertiesAsync(const std::string&, std::stop_token, Completion) override {}
 
  private:

@@ -88,6 +88,44 @@ TEST_F(TileLabelsTest, FileLabelsAddSizeAndDateWhileTheyFit) {
             QStringList({QStringLiteral("report.pdf")}));
 }
 
+// Only the name keeps to one line: a date too wide for the tile wraps at its blank, as a block
+// centred in the tile with its lines flush left, when the tile has the height for it; otherwise
+// it is left out rather than cut.
+TEST_F(TileLabelsTest, DatesWrapWhereTheTileHasTheHeight) {
+  ASSERT_LE(4 * LineHeight(), 56) << "the font's lines are too high for this case";
+  TreemapTile file = Tile(TileKind::File, QStringLiteral("a.jpg"), 2048);
+  file.LastModified = Timestamp::FromUnix(1'709'647'620, 0);
+  const QString date = TileLabels::FormatLastModified(file.LastModified);
+  const QStringList day_and_time = date.split(u' ');
+  ASSERT_EQ(day_and_time.size(), 2);
+  const QFontMetricsF metrics(font_.Typeface);
+  const double width = metrics.horizontalAdvance(date) - 1 + 8;
+  ASSERT_GE(width - 8, metrics.horizontalAdvance(day_and_time[0]));
+
+  const QRectF tall(10, 20, width, 60);
+  const std::vector<LabelLine> lines = labels_.Layout(file, tall);
+  ASSERT_EQ(Texts(lines), QStringList({QStringLiteral("a.jpg"), SizeText(2048), day_and_time[0],
+                                       day_and_time[1]}));
+  const double block = std::max(lines[2].Size.width(), lines[3].Size.width());
+  const double top = tall.y() + (tall.height() - 4 * LineHeight()) / 2;
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_DOUBLE_EQ(lines[i].Origin.y(), top + i * LineHeight());
+  EXPECT_DOUBLE_EQ(lines[2].Origin.x(), tall.x() + (width - block) / 2);
+  EXPECT_DOUBLE_EQ(lines[3].Origin.x(), tall.x() + (width - block) / 2);
+
+  // Three lines of room: the wrapped date does not fit below name and size.
+  EXPECT_EQ(Texts(labels_.Layout(file, QRectF(0, 0, width, 46))),
+            QStringList({QStringLiteral("a.jpg"), SizeText(2048)}));
+
+  // Too narrow for the whole day: the date breaks after a hyphen, not inside a number.
+  const QString month = day_and_time[0].left(8);  // "2024-03-"
+  const QString rest = day_and_time[0].mid(8) + u' ' + day_and_time[1];
+  const double narrow = std::max(metrics.horizontalAdvance(month), metrics.horizontalAdvance(rest));
+  ASSERT_LT(narrow, metrics.horizontalAdvance(day_and_time[0]));
+  EXPECT_EQ(Texts(labels_.Layout(file, QRectF(0, 0, std::max(60.0, narrow + 8), 60))).mid(2),
+            QStringList({month, rest}));
+}
+
 TEST_F(TileLabelsTest, FileLabelBlockIsCentredInTheTile) {
   const TreemapTile file = Tile(TileKind::File, QStringLiteral("x.bin"), 5);
   const QRectF s(10, 20, 200, 100);

@@ -32,10 +32,10 @@ class FakeShell final : public IPlatformShell {
   void OpenFileAsync(const std::string&, std::stop_token, Completion done) override {
     done(nullptr);
   }
-  void DeleteToTrashAsync(const std::string&, std::stop_token, Completion done) override {
+  void DeleteToTrashAsync(const DeleteTarget&, std::stop_token, Completion done) override {
     done(nullptr);
   }
-  void DeletePermanentAsync(const std::string&, std::stop_token, Completion done) override {
+  void DeletePermanentAsync(const DeleteTarget&, std::stop_token, Completion done) override {
     done(nullptr);
   }
   void ShowPropertiesAsync(const std::string&, std::stop_token, Completion done) override {

@@ -73,8 +73,7 @@ void DialogTest::ApplyLook() {
 }
 
 void DialogTest::SavePicture(QWidget& dialog, const QString& name) {
-  const QString folder =
-      QCoreApplication::applicationDirPath() + QStringLiteral("/dialog-pictures");
+  const QString folder = QString::fromUtf8(TAMSEK_SCREENSHOT_DIR);
   QDir().mkpath(folder);
   QApplication::processEvents();
   ASSERT_TRUE(dialog.grab().save(folder + u'/' + name + QStringLiteral(".png")));

@@ -24,7 +24,7 @@ class DialogTest : public EnglishLocaleTest {
   void ApplyTheme(const QString& name);
   void ApplyDensity(DensityPreset density);
 
-  // The dialog's picture, saved as "dialog-pictures/<name>.png" in the build tree.
+  // The dialog's picture, saved as "<name>.png" in the build tree's screenshot folder.
   static void SavePicture(QWidget& dialog, const QString& name);
 
   // Enter or Escape (or any key) pressed where the dialog's focus is.

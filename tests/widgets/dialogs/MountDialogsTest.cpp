@@ -3,10 +3,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Controls/ProportionBar.h"
 #include "DialogTestSupport.h"
+#include "Dialogs/ElidedPathText.h"
 #include "Dialogs/PickDiskDialog.h"
 #include "Dialogs/QtDialogService.h"
 #include "Dialogs/SelectMountsDialog.h"
@@ -36,6 +39,113 @@ std::vector<MountInfo> SomeDisks() {
           Disk("/home", 400 * kGiB, MediaKind::Ssd),
           Disk("/mnt/archive", std::nullopt, MediaKind::Hdd, ""),
           Disk("/mnt/share", std::nullopt, MediaKind::Unknown, "Team share", true)};
+}
+
+// A laptop's disks as the open-disk dialog lists them, and the same with one mount path of 180
+// characters.
+MountInfo Volume(std::string path, std::string type, int64_t size, int64_t used, MediaKind media) {
+  return MountInfo{.Path = std::move(path),
+                   .FilesystemType = std::move(type),
+                   .SizeBytes = size,
+                   .IsNetworkMount = false,
+                   .Label = std::nullopt,
+                   .FreeBytes = size - used,
+                   .Media = media};
+}
+
+std::vector<MountInfo> LaptopDisks() {
+  return {Volume("/", "ext4", 500'000'000'000, 380'000'000'000, MediaKind::Nvme),
+          Volume("/boot/efi", "vfat", 536'870'912, 6'291'456, MediaKind::Nvme),
+          Volume("/home", "ext4", 500'000'000'000, 380'000'000'000, MediaKind::Nvme),
+          Volume("/run/media/alice/Samsung_T7_Shield", "exfat", 1'000'000'000'000, 120'000'000'000,
+                 MediaKind::Ssd)};
+}
+
+std::string LongMountPath() {
+  std::string path = "/run/media/alice/";
+  while (path.size() < 180) path += "Backup_of_the_old_family_computer_";
+  path.resize(180);
+  return path;
+}
+
+std::vector<MountInfo> LaptopDisksWithALongPath() {
+  std::vector<MountInfo> disks = LaptopDisks();
+  disks.push_back(
+      Volume(LongMountPath(), "ext4", 2'000'000'000'000, 1'500'000'000'000, MediaKind::Hdd));
+  return disks;
+}
+
+struct MountList {
+  const char* name;
+  std::vector<MountInfo> (*mounts)();
+};
+
+const MountList kMountLists[] = {{"realistic", LaptopDisks},
+                                 {"long-path", LaptopDisksWithALongPath}};
+
+// A row's summary is the text in brackets.
+QLabel* SummaryOf(QWidget& row) {
+  for (QLabel* label : row.findChildren<QLabel*>()) {
+    if (label->text().startsWith(u'[')) return label;
+  }
+  return nullptr;
+}
+
+QLabel* PathOf(QWidget& row, const std::string& path) {
+  for (QLabel* label : row.findChildren<QLabel*>()) {
+    if (label->text() == QString::fromStdString(path)) return label;
+  }
+  return nullptr;
+}
+
+// Where `widget` lies in `viewport`'s coordinates.
+QRect RectIn(const QWidget& widget, const QWidget& viewport) {
+  return QRect(widget.mapTo(&viewport, QPoint(0, 0)), widget.size());
+}
+
+std::string Text(const QRect& rect) {
+  return std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "+" +
+         std::to_string(rect.x()) + "+" + std::to_string(rect.y());
+}
+
+// A mount dialog shown over `owner` with `mounts`, laid out.
+template <typename Dialog>
+std::unique_ptr<Dialog> Shown(const ThemeResources& theme, QWidget* owner,
+                              const std::vector<MountInfo>& mounts) {
+  auto dialog = std::make_unique<Dialog>(theme, owner);
+  dialog->Configure(mounts);
+  dialog->show();
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+  return dialog;
+}
+
+// The row shows its summary whole, right of its path; the path shows whole or cut in the middle
+// (both its ends visible), with the whole path in its tool tip. Answers the summary.
+QLabel* ExpectWholeSummaryBesidePath(QWidget& row, const std::string& path_bytes) {
+  const QString full = QString::fromStdString(path_bytes);
+  QLabel* path = PathOf(row, path_bytes);
+  QLabel* summary = SummaryOf(row);
+  if (path == nullptr || summary == nullptr) {
+    ADD_FAILURE() << "no path or no summary";
+    return nullptr;
+  }
+  EXPECT_EQ(summary->width(), summary->sizeHint().width());
+  EXPECT_LE(RectIn(*path, row).right(), RectIn(*summary, row).left());
+  EXPECT_EQ(path->toolTip(), full);
+  const QString shown = static_cast<ElidedPathText*>(path)->ShownText();
+  if (path->width() >= path->sizeHint().width()) {
+    EXPECT_EQ(shown, full);
+  } else {
+    const qsizetype cut = shown.indexOf(QChar(0x2026));
+    EXPECT_GT(cut, 0) << shown.toStdString();
+    EXPECT_TRUE(full.startsWith(shown.left(cut))) << shown.toStdString();
+    EXPECT_TRUE(full.endsWith(shown.mid(cut + 1))) << shown.toStdString();
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), path->width());
+  }
+  return summary;
 }
 
 QPushButton* Button(QDialog& dialog, const char* name) {
@@ -111,6 +221,33 @@ TEST_F(PickDiskDialogTest, ListsEveryDiskWithItsTexts) {
   ApplyTheme(QStringLiteral("Light"));
   EXPECT_EQ(bars(0).first()->TrackBrush().color(), QColor(0xd0d0d0));
   SavePicture(dialog, QStringLiteral("pick-disk-light"));
+}
+
+// Every row spans the list's visible width: its summary wholly visible at the right, its bar
+// from edge to edge, and a path too long for the rest cut, with the whole path in its tool tip.
+TEST_F(PickDiskDialogTest, RowsFitTheListWhateverTheirPaths) {
+  for (const MountList& case_ : kMountLists) {
+    SCOPED_TRACE(case_.name);
+    const std::vector<MountInfo> mounts = case_.mounts();
+    const auto dialog = Shown<PickDiskDialog>(resources_, owner_.get(), mounts);
+    QListWidget& list = List(*dialog);
+    QWidget& viewport = *list.viewport();
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    ASSERT_EQ(list.count(), static_cast<int>(mounts.size()));
+    for (int i = 0; i < list.count(); ++i) {
+      SCOPED_TRACE(mounts[i].Path);
+      QWidget& row = *list.itemWidget(list.item(i));
+      EXPECT_EQ(Text(RectIn(row, viewport)), Text(QRect(0, list.visualItemRect(list.item(i)).y(),
+                                                        viewport.width(), row.height())));
+      QLabel* summary = ExpectWholeSummaryBesidePath(row, mounts[i].Path);
+      ASSERT_NE(summary, nullptr);
+      EXPECT_EQ(RectIn(*summary, row).right(), row.width() - 1 - 12);
+      auto* bar = row.findChild<ProportionBar*>();
+      ASSERT_NE(bar, nullptr);
+      EXPECT_EQ(Text(RectIn(*bar, row)), Text(QRect(12, bar->y(), row.width() - 24, 10)));
+    }
+    SavePicture(*dialog, QStringLiteral("pick-disk-") + QString::fromLatin1(case_.name));
+  }
 }
 
 TEST_F(PickDiskDialogTest, OpenAnswersTheSelectedDisk) {
@@ -208,6 +345,29 @@ TEST_F(SelectMountsDialogTest, ShowsTheMountsWithLocalOnesTicked) {
   EXPECT_TRUE(dialog.Rows()[2]->IsChecked());
   dialog.Rows()[0]->SetIsChecked(false);
   EXPECT_FALSE(checks[0]->isChecked());
+}
+
+// Every row's summary stays whole beside its path, however long the path.
+TEST_F(SelectMountsDialogTest, SummariesStayVisibleBesideLongPaths) {
+  for (const MountList& case_ : kMountLists) {
+    SCOPED_TRACE(case_.name);
+    const std::vector<MountInfo> mounts = case_.mounts();
+    const auto dialog = Shown<SelectMountsDialog>(resources_, owner_.get(), mounts);
+    auto* scroller = dialog->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    QWidget& viewport = *scroller->viewport();
+    QWidget& rows = *dialog->findChild<QWidget*>(QStringLiteral("RowsItems"));
+    EXPECT_EQ(RectIn(rows, viewport).width(), viewport.width());
+    for (const MountInfo& mount : mounts) {
+      SCOPED_TRACE(mount.Path);
+      QLabel* path = PathOf(rows, mount.Path);
+      ASSERT_NE(path, nullptr);
+      QLabel* summary = ExpectWholeSummaryBesidePath(*path->parentWidget(), mount.Path);
+      ASSERT_NE(summary, nullptr);
+      EXPECT_EQ(RectIn(*summary, viewport).right(), viewport.width() - 1);
+    }
+    SavePicture(*dialog, QStringLiteral("select-mounts-") + QString::fromLatin1(case_.name));
+  }
 }
 
 TEST_F(SelectMountsDialogTest, HeaderForOneMountStillSaysFilesystems) {

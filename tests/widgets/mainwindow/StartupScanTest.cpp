@@ -1,7 +1,11 @@
 // The window built by the real start-up, scanning what the command line names.
+#include <sys/stat.h>
+
 #include <QLabel>
 #include <QTableView>
 #include <QTreeView>
+#include <functional>
+#include <ostream>
 
 #include "Controls/BreadcrumbBar.h"
 #include "Controls/TreemapControl.h"
@@ -78,21 +82,108 @@ TEST_F(StartupScanTest, InvalidFakeScanOptionsShowTheirErrorAndTheFolderIsScanne
   EXPECT_EQ(ViewModel().ScanRootPath(), std::optional<std::string>(folder.toStdString()));
 }
 
-TEST_F(StartupScanTest, APlanThatFailsShowsFakeScanFailedAndReturnsToIdle) {
-  const QString plan = WritePlan(QStringLiteral("bad.txt"), {QStringLiteral("not a plan line")});
-  const QString missing = home_.filePath(QStringLiteral("missing.txt"));
-  for (const QString& path : {plan, missing}) {
-    dialogs_->calls.clear();
-    Start({QStringLiteral("--fake-scan"), path}, false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_->calls.isEmpty(); }, 10'000));
-    EXPECT_TRUE(dialogs_->calls[0].startsWith(QStringLiteral("ShowError Fake scan failed: ")))
-        << dialogs_->calls[0].toStdString();
-    Settle();
-    EXPECT_EQ(ViewModel().Progress().StatusText(), QStringLiteral("Idle"));
-    Stop();
-  }
+// A fake scan that fails: its plan (made below the home by `make`) and the whole text of the
+// dialog that follows.
+struct FailedPlanCase {
+  const char* name;
+  std::function<QString(const QDir& home)> make;
+  // The arguments after the plan.
+  QStringList more_arguments;
+  std::function<QString(const QString& plan)> message;
+};
+void PrintTo(const FailedPlanCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedPlan : public StartupScanTest, public ::testing::WithParamInterface<FailedPlanCase> {};
+
+QString WriteLines(const QDir& home, const QString& name, const QByteArray& text) {
+  QFile file(home.filePath(name));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  return file.fileName();
+}
+
+QString CannotOpen(const QString& plan, const char* reason) {
+  return QStringLiteral("Couldn't open the plan file '%1': %2")
+      .arg(plan, QString::fromUtf8(reason));
+}
+
+TEST_P(FailedPlan, ShowsTheFailuresOwnMessageAndReturnsToIdle) {
+  const QString plan = GetParam().make(QDir(home_.path()));
+  Start(QStringList{QStringLiteral("--fake-scan"), plan} + GetParam().more_arguments, false);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_->calls.isEmpty(); }, 10'000));
+  EXPECT_EQ(dialogs_->calls,
+            QStringList{QStringLiteral("ShowError Fake scan failed: ") + GetParam().message(plan)});
+  Settle();
+  EXPECT_EQ(ViewModel().Progress().StatusText(), QStringLiteral("Idle"));
   EXPECT_TRUE(LogText().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, FailedPlan,
+    ::testing::Values(
+        FailedPlanCase{
+            "Missing",
+            [](const QDir& home) { return home.filePath(QStringLiteral("missing.txt")); },
+            {},
+            [](const QString& plan) { return CannotOpen(plan, "No such file or directory"); }},
+        FailedPlanCase{
+            // --fake-scan takes the argument after it whatever it is; 2TB is then skipped.
+            "OptionTakenAsThePlan",
+            [](const QDir&) { return QStringLiteral("--fake-capacity"); },
+            {QStringLiteral("2TB")},
+            [](const QString& plan) { return CannotOpen(plan, "No such file or directory"); }},
+        FailedPlanCase{"Folder",
+                       [](const QDir& home) {
+                         home.mkpath(QStringLiteral("folder"));
+                         return home.filePath(QStringLiteral("folder"));
+                       },
+                       {},
+                       [](const QString& plan) { return CannotOpen(plan, "Is a directory"); }},
+        FailedPlanCase{"EndlessDevice",
+                       [](const QDir&) { return QStringLiteral("/dev/zero"); },
+                       {},
+                       [](const QString& plan) { return CannotOpen(plan, "Not a regular file"); }},
+        FailedPlanCase{"PipeWithoutAWriter",
+                       [](const QDir& home) {
+                         const QString fifo = home.filePath(QStringLiteral("fifo"));
+                         EXPECT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+                         return fifo;
+                       },
+                       {},
+                       [](const QString& plan) { return CannotOpen(plan, "Not a regular file"); }},
+        FailedPlanCase{"BadLine",
+                       [](const QDir& home) {
+                         return WriteLines(home, QStringLiteral("bad.txt"), "not a plan line\n");
+                       },
+                       {},
+                       [](const QString&) {
+                         return QStringLiteral(
+                             "Plan line 1: expected 'size<tab>path', got 'not a plan line'.");
+                       }},
+        FailedPlanCase{"ParentComponent",
+                       [](const QDir& home) {
+                         return WriteLines(home, QStringLiteral("up.txt"),
+                                           "# the folder above\n10\t/plan/a/../x.bin\n");
+                       },
+                       {},
+                       [](const QString&) {
+                         return QStringLiteral(
+                             "Plan line 2: '/plan/a/../x.bin' has a '..' component, which plan "
+                             "paths may not have.");
+                       }},
+        FailedPlanCase{"LineBeyondTheLimit",
+                       [](const QDir& home) {
+                         return WriteLines(home, QStringLiteral("long.txt"),
+                                           "1\t/" + QByteArray(200'000, 'x'));
+                       },
+                       {},
+                       [](const QString&) {
+                         return QStringLiteral(
+                             "Plan line 1: the line is longer than 131072 bytes.");
+                       }}),
+    [](const ::testing::TestParamInfo<FailedPlanCase>& param_info) {
+      return param_info.param.name;
+    });
 
 class UnusableArgument : public StartupScanTest, public ::testing::WithParamInterface<int> {};
 

@@ -155,5 +155,56 @@ TEST_F(XvfbProgramTest, ClosedDuringALongScanItEndsPromptly) {
   EXPECT_FALSE(QFileInfo::exists(home_.SettingsPath()));
 }
 
+// Waits until someone reads from the file: the watch is made before the program starts.
+class ReadWatch {
+ public:
+  explicit ReadWatch(const QString& file) : fd_(inotify_init1(IN_CLOEXEC)) {
+    inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_ACCESS);
+  }
+  ~ReadWatch() { close(fd_); }
+
+  bool WaitForRead(milliseconds timeout) {
+    pollfd descriptor{fd_, POLLIN, 0};
+    return poll(&descriptor, 1, static_cast<int>(timeout.count())) == 1;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(XvfbProgramTest, ClosedWhileAPlanIsReadItEndsPromptly) {
+  // One file line, then 768 Mi blank lines: valid all the way, and read whole it takes tens of
+  // seconds. Closing the window while it is read must not wait for that.
+  const QString plan = home_.Path() + QStringLiteral("/plan.txt");
+  {
+    QFile file(plan);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("1\t/plan/x.bin\n");
+    const QByteArray blank_lines(1 << 20, '\n');
+    for (int i = 0; i < 768; ++i) ASSERT_EQ(file.write(blank_lines), blank_lines.size());
+  }
+  XClient display(server_.Display());
+  ASSERT_TRUE(display.IsConnected());
+  ReadWatch reading(plan);
+  QProcess program;
+  program.setProcessEnvironment(home_.Environment(server_.Display()));
+  program.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  program.start(ProgramPath(), {QStringLiteral("--fake-scan"), plan});
+  ASSERT_TRUE(program.waitForStarted());
+  const std::optional<xcb_window_t> window =
+      display.WaitForWindow(QStringLiteral("Tamsek"), seconds(30));
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(reading.WaitForRead(seconds(30))) << "the plan was not read";
+  ASSERT_TRUE(display.Ping(*window, seconds(10)));
+
+  const auto closed = std::chrono::steady_clock::now();
+  display.RequestClose(*window);
+  ASSERT_TRUE(program.waitForFinished(60'000)) << "the program did not end";
+  EXPECT_LT(std::chrono::steady_clock::now() - closed, seconds(5));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(home_.CrashLogPath()));
+}
+
 }  // namespace
 }  // namespace tamsek::testing

@@ -1,5 +1,5 @@
 // Renders a realistic tree the way a user sees it and keeps the pictures in the build tree
-// (treemap-pictures/ beside the test program), to be looked at after a change of the painting.
+// (the screenshot folder, as treemap-<name>.png), to be looked at after a change of the painting.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +10,7 @@
 
 #include "Theming/ApplicationResources.h"
 #include "Theming/ThemeManager.h"
+#include "Treemap/Labels/TileLabels.h"
 #include "treemap/TreemapFixture.h"
 
 namespace tamsek::testing {
@@ -55,11 +56,10 @@ class TreemapPicturesTest : public TreemapFixture {
   }
 
   void Save(const QString& name) {
-    const QString folder =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/treemap-pictures");
+    const QString folder = QString::fromUtf8(TAMSEK_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     const QImage image = Render();
-    ASSERT_TRUE(image.save(folder + u'/' + name + QStringLiteral(".png")));
+    ASSERT_TRUE(image.save(folder + QStringLiteral("/treemap-") + name + QStringLiteral(".png")));
     // Something was drawn: many colours, labels among them.
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3) {
@@ -102,6 +102,39 @@ TEST_F(TreemapPicturesTest, RendersWhatAUserSees) {
   now_ms_ += 1000;
   Save(QStringLiteral("light"));
   ASSERT_TRUE(manager.TryApplyTheme(QStringLiteral("Dark"), &error));
+}
+
+// Zoomed in on a folder of photos, the small tiles show each date whole, wrapped below the size
+// where a tile is too narrow for it on one line, or not at all.
+TEST_F(TreemapPicturesTest, ZoomedSmallFilesShowWholeDates) {
+  TestTree photos("/");
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int64_t> bytes(2'000'000, 6'000'000);
+  for (int i = 0; i < 600; ++i) {
+    photos.Add(
+        "DCIM/Camera/IMG_" + std::to_string(1000 + i) + ".jpg=" + std::to_string(bytes(random)),
+        Timestamp::FromUnix(1'671'000'000 + 3600LL * i, 0));
+  }
+  ShowRoot(photos.Root());
+  for (int i = 0; i < 3; ++i) Wheel(QPointF(300, 200), 120);
+  WaitUntilIdle();
+  now_ms_ += 1000;
+  Save(QStringLiteral("small-files-dates"));
+
+  const TileLabels labels(LabelFont::Resolve(ApplicationResources()));
+  int dated = 0;
+  for (const TreemapTile& tile : *control_->Tiles()) {
+    if (tile.Kind != TileKind::File) continue;
+    const QString date = TileLabels::FormatLastModified(tile.LastModified);
+    const std::vector<LabelLine> lines =
+        labels.Layout(tile, control_->Viewport().WorldToScreen(tile.Bounds));
+    QStringList texts;
+    for (size_t i = 1; i < lines.size(); ++i) texts.append(lines[i].Text);
+    const QString below_name = texts.join(u' ');
+    if (below_name.contains(date)) ++dated;
+    EXPECT_FALSE(below_name.contains(QChar(0x2026))) << below_name.toStdString();
+  }
+  EXPECT_GT(dated, 20);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
@@ -76,27 +77,112 @@ QColor TileLabels::TextColorFor(const QColor& fill) {
   return QColor::fromRgba(fill.toHsl().lightnessF() > 0.5 ? kTextOnLight : kTextOnDark);
 }
 
-LabelLine TileLabels::MakeFormatted(const QString& text, double max_width) const {
+const QString& TileLabels::Trimmed(const QString& text, double width) const {
+  const std::pair<QString, double> key(text, width);
+  auto found = trimmed_.find(key);
+  if (found == trimmed_.end()) {
+    if (trimmed_.size() >= kMaxCachedTexts) trimmed_.clear();
+    found = trimmed_.emplace(key, metrics_.elidedText(text, Qt::ElideRight, width)).first;
+  }
+  return found->second;
+}
+
+const std::vector<LabelLine>& TileLabels::Wrapped(const QString& text, double width,
+                                                  int max_lines) const {
+  WrappedKey key{text, width, max_lines};
+  auto found = wrapped_.find(key);
+  if (found == wrapped_.end()) {
+    if (wrapped_.size() >= kMaxCachedTexts) wrapped_.clear();
+    std::vector<LabelLine> lines;
+    for (QString& line : Wrap(text, width, max_lines)) {
+      const QSizeF size(Width(line), metrics_.height());
+      lines.push_back({std::move(line), size, {}});
+    }
+    found = wrapped_.emplace(std::move(key), std::move(lines)).first;
+  }
+  return found->second;
+}
+
+// Greedy: each line takes the most words that fit; a word wider than a line is broken between
+// characters. When lines run out, the rest of the text goes on the last one, cut. The texts that
+// wrap (sizes, dates, counts) break after their blanks and hyphens, so a narrow tile shows
+// "2024-03-" above "05 14:07" rather than splitting the day (Qt's own line breaker keeps a whole
+// date together as one number).
+std::vector<QString> TileLabels::Wrap(const QString& text, double width, int max_lines) const {
+  std::vector<QString> lines;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  const auto fits = [&](qsizetype from, qsizetype to) {
+    return metrics_.horizontalAdvance(text.mid(from, to - from).trimmed()) <= width;
+  };
+  // The next place after `from` where a line may end: after a hyphen, or past the blanks after
+  // the next word.
+  const auto next_word_end = [&text](qsizetype from) {
+    qsizetype i = from;
+    while (i < text.size() && !text[i].isSpace() && text[i] != u'-') ++i;
+    if (i < text.size() && text[i] == u'-') return i + 1;
+    while (i < text.size() && text[i].isSpace()) ++i;
+    return i;
+  };
+  qsizetype start = 0;
+  while (start < text.size()) {
+    if (static_cast<int>(lines.size()) + 1 == max_lines) {
+      lines.push_back(metrics_.elidedText(text.mid(start).trimmed(), Qt::ElideRight, width));
+      break;
+    }
+    qsizetype end = -1;
+    for (qsizetype next = next_word_end(start); fits(start, next); next = next_word_end(next)) {
+      end = next;
+      if (next == text.size()) break;
+    }
+    if (end < 0) {
+      characters.setPosition(start);
+      end = characters.toNextBoundary();
+      for (qsizetype next = characters.toNextBoundary(); next > 0 && fits(start, next);
+           next = characters.toNextBoundary()) {
+        end = next;
+      }
+    }
+    lines.push_back(text.mid(start, end - start).trimmed());
+    start = end;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+QSizeF TileLabels::MakeFormatted(const QString& text, double max_width, double max_height,
+                                 bool single_line, std::vector<LabelLine>& out) const {
   const double width = std::max(0.0, max_width);
-  LabelLine line;
+  const double line_height = metrics_.height();
   const double full_width = Width(text);
   if (full_width <= width) {
-    line.Text = text;
-    line.Size = QSizeF(full_width, metrics_.height());
-    return line;
+    out.push_back({text, QSizeF(full_width, line_height), {}});
+    return out.back().Size;
   }
-  {
-    const std::pair<QString, double> key(text, width);
-    auto found = trimmed_.find(key);
-    if (found == trimmed_.end()) {
-      if (trimmed_.size() >= kMaxCachedTexts) trimmed_.clear();
-      found = trimmed_.emplace(key, metrics_.elidedText(text, Qt::ElideRight, width)).first;
-    }
-    line.Text = found->second;
+  if (single_line) {
+    const QString& trimmed = Trimmed(text, width);
+    out.push_back({trimmed, QSizeF(Width(trimmed), line_height), {}});
+    return out.back().Size;
   }
-  line.Size = QSizeF(Width(line.Text), metrics_.height());
-  return line;
+  const int max_lines = std::max(1, LineCount(std::max(0.0, max_height), line_height));
+  QSizeF block(0, 0);
+  for (const LabelLine& line : Wrapped(text, width, max_lines)) {
+    out.push_back(line);
+    block = QSizeF(std::max(block.width(), line.Size.width()), block.height() + line.Size.height());
+  }
+  return block;
 }
+
+namespace {
+
+// Stacks lines [first, end) of `lines` from `top_left` down, left-aligned in their block.
+void PlaceBlock(std::vector<LabelLine>& lines, size_t first, QPointF top_left) {
+  for (size_t i = first; i < lines.size(); ++i) {
+    lines[i].Origin = top_left;
+    top_left.ry() += lines[i].Size.height();
+  }
+}
+
+}  // namespace
 
 std::vector<LabelLine> TileLabels::Layout(const TreemapTile& tile, const QRectF& s) const {
   if (!HasRoom(s)) return {};
@@ -109,26 +195,28 @@ std::vector<LabelLine> TileLabels::Layout(const TreemapTile& tile, const QRectF&
 std::vector<LabelLine> TileLabels::LayoutHeaderLabel(const TreemapTile& tile,
                                                      const QRectF& s) const {
   std::vector<LabelLine> lines;
+  const double max_width = s.width() - kSideMargins;
   if (tile.Kind == TileKind::Aggregation) {
-    LabelLine count =
-        MakeFormatted(u'+' + QString::number(tile.AggregatedItemCount), s.width() - kSideMargins);
-    if (count.Size.height() > s.height() - kTopMargin) return lines;
-    count.Origin = {s.x() + (s.width() - count.Size.width()) / 2, s.y() + kTopMargin};
-    lines.push_back(std::move(count));
+    const double max_height = s.height() - kTopMargin;
+    const QSizeF count = MakeFormatted(u'+' + QString::number(tile.AggregatedItemCount), max_width,
+                                       max_height, false, lines);
+    if (count.height() > max_height) return {};
+    PlaceBlock(lines, 0, {s.x() + (s.width() - count.width()) / 2, s.y() + kTopMargin});
     return lines;
   }
-  const double max_width = s.width() - kSideMargins;
   // The label stays inside the header strip, however tall the tile.
   const double max_height = std::min(kHeaderHeight, s.height()) - kTopMargin;
-  LabelLine name = MakeFormatted(tile.Name, max_width);
-  if (name.Size.height() > max_height) return lines;
-  name.Origin = {s.x() + (s.width() - name.Size.width()) / 2, s.y() + kTopMargin};
-  const double name_height = name.Size.height();
-  lines.push_back(std::move(name));
-  LabelLine size = MakeFormatted(SizeText(tile.SizeBytes), max_width);
-  if (name_height + size.Size.height() > max_height) return lines;
-  size.Origin = {s.x() + (s.width() - size.Size.width()) / 2, s.y() + kTopMargin + name_height};
-  lines.push_back(std::move(size));
+  const QSizeF name = MakeFormatted(tile.Name, max_width, max_height, true, lines);
+  if (name.height() > max_height) return {};
+  PlaceBlock(lines, 0, {s.x() + (s.width() - name.width()) / 2, s.y() + kTopMargin});
+  const size_t first = lines.size();
+  const QSizeF size = MakeFormatted(SizeText(tile.SizeBytes), max_width, max_height, false, lines);
+  if (name.height() + size.height() > max_height) {
+    lines.resize(first);
+    return lines;
+  }
+  PlaceBlock(lines, first,
+             {s.x() + (s.width() - size.width()) / 2, s.y() + kTopMargin + name.height()});
   return lines;
 }
 
@@ -138,15 +226,20 @@ std::vector<LabelLine> TileLabels::LayoutFileLabel(const TreemapTile& tile, cons
   const double max_height = std::max(0.0, s.height() - kTopMargin);
   const int room = LineCount(max_height, line_height_);
   if (room <= 0) return lines;
-  LabelLine name = MakeFormatted(tile.Name, max_width);
-  if (name.Size.height() > max_height) return lines;
-  double used = name.Size.height();
-  lines.push_back(std::move(name));
+  const QSizeF name = MakeFormatted(tile.Name, max_width, max_height, true, lines);
+  if (name.height() > max_height) return {};
+  // Origins are first taken from the top of the block, which is centred once its height is known.
+  PlaceBlock(lines, 0, {s.x() + (s.width() - name.width()) / 2, 0});
+  double used = name.height();
   auto append_if_it_fits = [&](const QString& text) {
-    LabelLine line = MakeFormatted(text, max_width);
-    if (used + line.Size.height() > max_height) return;
-    used += line.Size.height();
-    lines.push_back(std::move(line));
+    const size_t first = lines.size();
+    const QSizeF block = MakeFormatted(text, max_width, max_height, false, lines);
+    if (used + block.height() > max_height) {
+      lines.resize(first);
+      return;
+    }
+    PlaceBlock(lines, first, {s.x() + (s.width() - block.width()) / 2, used});
+    used += block.height();
   };
   if (room >= 2) append_if_it_fits(SizeText(tile.SizeBytes));
   // Only files carry a time; the free-space tile never shows one.
@@ -154,11 +247,8 @@ std::vector<LabelLine> TileLabels::LayoutFileLabel(const TreemapTile& tile, cons
     append_if_it_fits(DateText(tile.LastModified));
   }
   // The block is centred in the whole tile.
-  double y = s.y() + (s.height() - used) / 2;
-  for (LabelLine& line : lines) {
-    line.Origin = {s.x() + (s.width() - line.Size.width()) / 2, y};
-    y += line.Size.height();
-  }
+  const double top = s.y() + (s.height() - used) / 2;
+  for (LabelLine& line : lines) line.Origin.ry() += top;
   return lines;
 }
 

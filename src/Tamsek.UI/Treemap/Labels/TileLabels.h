@@ -37,10 +37,11 @@ struct LabelLine {
 
 // Where the label of a tile goes on screen. A directory or aggregate tile gets a header inside
 // its 36-pixel strip (name and size, or "+count"), a file or the free-space tile a centred block
-// of name, size and last-modified time. Each line is kept only when its measured height fits.
+// of name, size and last-modified time. Names keep to one line; sizes, dates and counts wrap
+// where the tile has the height. Each text is kept only when its measured height fits.
 //
 // Measuring is the only work, so it runs without a widget. Measuring text is the dearest part of
-// a paint: widths and trimmed texts are kept between paints until the font changes.
+// a paint: widths, trimmed and wrapped texts are kept between paints until the font changes.
 class TileLabels {
  public:
   // A tile smaller than this on screen gets no label.
@@ -66,9 +67,13 @@ class TileLabels {
   std::vector<LabelLine> LayoutHeaderLabel(const TreemapTile& tile, const QRectF& s) const;
   std::vector<LabelLine> LayoutFileLabel(const TreemapTile& tile, const QRectF& s) const;
 
-  // The text as one line, cut with an ellipsis at `max_width`, with its measured size. The
-  // heights limit nothing here: each caller compares the height with the room it has.
-  LabelLine MakeFormatted(const QString& text, double max_width) const;
+  // Appends the text's lines to `out`, each with its measured size (origins left for the caller):
+  // one line cut with an ellipsis at `max_width` when `single_line`, otherwise wrapped at word
+  // boundaries (inside a word too long for a line) into as many lines as `max_height` holds, the
+  // last cut with an ellipsis when text is left. Always at least one line; answers the size of
+  // the whole block, which each caller compares with the room it has.
+  QSizeF MakeFormatted(const QString& text, double max_width, double max_height, bool single_line,
+                       std::vector<LabelLine>& out) const;
 
   // Entries kept before the caches start afresh (a few megabytes at most).
   static constexpr size_t kMaxCachedTexts = 20000;
@@ -83,7 +88,23 @@ class TileLabels {
     }
   };
 
+  struct WrappedKey {
+    QString Text;
+    double Width;
+    int MaxLines;
+    bool operator==(const WrappedKey&) const = default;
+  };
+  struct WrappedKeyHash {
+    size_t operator()(const WrappedKey& key) const noexcept {
+      return qHash(key.Text, std::hash<double>()(key.Width) ^ static_cast<size_t>(key.MaxLines));
+    }
+  };
+
   double Width(const QString& text) const;
+  const QString& Trimmed(const QString& text, double width) const;
+  // The measured lines of `text` wrapped at `width`, at most `max_lines` of them, kept.
+  const std::vector<LabelLine>& Wrapped(const QString& text, double width, int max_lines) const;
+  std::vector<QString> Wrap(const QString& text, double width, int max_lines) const;
   // ByteFormatter's text of a size, kept.
   const QString& SizeText(int64_t bytes) const;
   // FormatLastModified, kept: converting to local time is dear.
@@ -97,6 +118,7 @@ class TileLabels {
   mutable std::unordered_map<int64_t, QString> dates_;
   // Trimmed forms by text and the width they were trimmed to.
   mutable std::unordered_map<std::pair<QString, double>, QString, TrimmedKeyHash> trimmed_;
+  mutable std::unordered_map<WrappedKey, std::vector<LabelLine>, WrappedKeyHash> wrapped_;
 };
 
 }  // namespace tamsek

@@ -13,6 +13,7 @@
 #include "platform/PlatformShellException.h"
 #include "platform/ShellFailure.h"
 #include "platform/linux/ChildProcess.h"
+#include "platform/linux/ScannedEntry.h"
 #include "platform/linux/TreeRemover.h"
 #include "util/TextTrim.h"
 
@@ -140,24 +141,37 @@ void LinuxPlatformShell::OpenFileAsync(const std::string& path, std::stop_token 
   RunAsync("xdg-open", {AsPathArgument(path)}, std::move(token), std::move(done));
 }
 
-void LinuxPlatformShell::DeleteToTrashAsync(const std::string& path, std::stop_token token,
+void LinuxPlatformShell::DeleteToTrashAsync(const DeleteTarget& target, std::stop_token token,
                                             Completion done) {
   bool allowed = TryShellStep(
       done,
       [&] {
-        PathSafety::EnsureSafeToDelete(path);
+        PathSafety::EnsureSafeToDelete(target.Path);
         if (!gio_found_) throw PlatformShellException(kGioMissingMessage, nullptr);
+        // gio resolves the path again itself; checked last, so that only the start of gio lies
+        // between the check and its resolution.
+        if (!target.Scanned.empty()) ScannedEntry::Open(target);
       },
       [](const std::string& cause) { return FailedToRunMessage("gio", cause); });
-  if (allowed) RunAsync("gio", {"trash", AsPathArgument(path)}, std::move(token), std::move(done));
+  if (allowed) {
+    RunAsync("gio", {"trash", AsPathArgument(target.Path)}, std::move(token), std::move(done));
+  }
 }
 
-void LinuxPlatformShell::DeletePermanentAsync(const std::string& path, std::stop_token,
+void LinuxPlatformShell::DeletePermanentAsync(const DeleteTarget& target, std::stop_token,
                                               Completion done) {
   bool removed = TryShellStep(
-      done, [&] { TreeRemover::Remove(PathSafety::EnsureSafeToDelete(path)); },
-      [&path](const std::string& cause) {
-        return "Failed to permanently delete '" + path + "': " + cause;
+      done,
+      [&] {
+        const std::string path = PathSafety::EnsureSafeToDelete(target.Path);
+        if (target.Scanned.empty()) {
+          TreeRemover::Remove(path);
+        } else {
+          ScannedEntry::Open(target).RemovePermanently();
+        }
+      },
+      [&target](const std::string& cause) {
+        return "Failed to permanently delete '" + target.Path + "': " + cause;
       });
   if (removed) done(nullptr);
 }

@@ -19,9 +19,11 @@ class LinuxPlatformShell final : public IPlatformShell {
   // Opens the item's directory (the item itself when it is one); the item is not selected.
   void OpenFolderAsync(const std::string& path, std::stop_token token, Completion done) override;
   void OpenFileAsync(const std::string& path, std::stop_token token, Completion done) override;
-  void DeleteToTrashAsync(const std::string& path, std::stop_token token, Completion done) override;
+  // A target with a scan record is checked against it first (see ScannedEntry).
+  void DeleteToTrashAsync(const DeleteTarget& target, std::stop_token token,
+                          Completion done) override;
   // Done on the calling thread before it returns; the token is not used.
-  void DeletePermanentAsync(const std::string& path, std::stop_token token,
+  void DeletePermanentAsync(const DeleteTarget& target, std::stop_token token,
                             Completion done) override;
   void ShowPropertiesAsync(const std::string& path, std::stop_token token,
                            Completion done) override;

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/ThreadSetup.h"
+#include "scanning/ThreadSetup.h"
 
 namespace tamsek {
 

@@ -203,13 +203,19 @@ void TreeRemover::Remove(const std::string& path) {
     return;
   }
 
-  OwnedFd directory(openat(parent.Get(), name.c_str(), kOpenDirectory));
+  RemoveDirectoryIn(parent.Get(), name, path, [](int) {});
+}
+
+void TreeRemover::RemoveDirectoryIn(int parent, const std::string& name, const std::string& path,
+                                    const std::function<void(int directory)>& check) {
+  OwnedFd directory(openat(parent, name.c_str(), kOpenDirectory));
   if (!directory.Valid()) FailAt(errno, path);
+  check(directory.Get());
   const auto path_of_top = [&] { return path; };
   const Placement top = PlacementOf(directory.Get(), path_of_top);
   // A mount point can only be emptied, never removed; and whatever way a path leads to the root
   // directory, it is never emptied.
-  const std::optional<uint64_t> parent_mount = PlacementOf(parent.Get(), path_of_top).mount;
+  const std::optional<uint64_t> parent_mount = PlacementOf(parent, path_of_top).mount;
   if (top.mount && parent_mount && *top.mount != *parent_mount) {
     Fail(EXDEV, "Cannot remove mount point '" + path + "'");
   }
@@ -218,7 +224,14 @@ void TreeRemover::Remove(const std::string& path) {
     FailAt(EPERM, path);
   }
   TreeEmptier(path, top).Empty(std::move(directory));
-  if (unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) != 0) FailAt(errno, path);
+  // The emptied directory may have been renamed away meanwhile and another empty one put in its
+  // place, which is not the user's to lose.
+  struct stat now {};
+  if (fstatat(parent, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) FailAt(errno, path);
+  if (now.st_dev != top.device || now.st_ino != top.inode) {
+    Fail(ESTALE, "Cannot remove '" + path + "', moved during the delete");
+  }
+  if (unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) FailAt(errno, path);
 }
 
 }  // namespace tamsek

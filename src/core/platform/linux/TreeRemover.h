@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tamsek {
@@ -17,6 +18,12 @@ class TreeRemover {
   // PathSafety returns it. A missing entry in an existing directory is no error. Stops at the
   // first entry that cannot be removed and throws std::system_error naming it.
   static void Remove(const std::string& path);
+  // Removes the directory `name` of the directory open as `parent` (any descriptor, O_PATH will
+  // do) in the same way, naming it `path` in errors. `check` is handed the directory's
+  // descriptor, opened without following a link, before anything is removed, and throws to stop
+  // the delete; the name must still lead to that directory when it is finally removed.
+  static void RemoveDirectoryIn(int parent, const std::string& name, const std::string& path,
+                                const std::function<void(int directory)>& check);
 };
 
 }  // namespace tamsek

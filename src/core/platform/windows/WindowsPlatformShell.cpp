@@ -188,14 +188,14 @@ void WindowsPlatformShell::OpenFileAsync(const std::string& path, std::stop_toke
       [&path](const std::string& cause) { return WindowsShellRules::OpenFileFailed(path, cause); });
 }
 
-void WindowsPlatformShell::DeleteToTrashAsync(const std::string& path, std::stop_token,
+void WindowsPlatformShell::DeleteToTrashAsync(const DeleteTarget& target, std::stop_token,
                                               Completion done) {
-  GuardedDelete(path, true, done);
+  GuardedDelete(target.Path, true, done);
 }
 
-void WindowsPlatformShell::DeletePermanentAsync(const std::string& path, std::stop_token,
+void WindowsPlatformShell::DeletePermanentAsync(const DeleteTarget& target, std::stop_token,
                                                 Completion done) {
-  GuardedDelete(path, false, done);
+  GuardedDelete(target.Path, false, done);
 }
 
 void WindowsPlatformShell::ShowPropertiesAsync(const std::string& path, std::stop_token,

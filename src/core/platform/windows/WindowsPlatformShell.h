@@ -13,8 +13,11 @@ class WindowsPlatformShell final : public IPlatformShell {
   bool SupportsPropertiesDialog() const override { return true; }
   void OpenFolderAsync(const std::string& path, std::stop_token token, Completion done) override;
   void OpenFileAsync(const std::string& path, std::stop_token token, Completion done) override;
-  void DeleteToTrashAsync(const std::string& path, std::stop_token token, Completion done) override;
-  void DeletePermanentAsync(const std::string& path, std::stop_token token,
+  // Both deletes act on the target's path, after the path checks; the scan's record is not
+  // checked here.
+  void DeleteToTrashAsync(const DeleteTarget& target, std::stop_token token,
+                          Completion done) override;
+  void DeletePermanentAsync(const DeleteTarget& target, std::stop_token token,
                             Completion done) override;
   void ShowPropertiesAsync(const std::string& path, std::stop_token token,
                            Completion done) override;

@@ -169,13 +169,14 @@ class LinuxPlatformShellTest : public testing::TempTree {
     stand_ins_->Set("has-gio", "");
     stand_ins_->Set("has-nautilus", "");
   }
-  using Operation = void (IPlatformShell::*)(const std::string&, std::stop_token,
-                                             IPlatformShell::Completion);
-  // Runs one operation and waits for its completion: "" on success, else the message.
+  // Runs one operation (on a path, or a delete of a target given by its path alone) and waits for
+  // its completion: "" on success, else the message.
+  template <typename Operation>
   static std::string Run(IPlatformShell& shell, Operation operation, const std::string& path,
                          std::stop_token token = {}) {
     return MessageOf(RunForError(shell, operation, path, std::move(token)));
   }
+  template <typename Operation>
   static std::exception_ptr RunForError(IPlatformShell& shell, Operation operation,
                                         const std::string& path, std::stop_token token = {}) {
     std::promise<std::exception_ptr> outcome;
@@ -185,6 +186,7 @@ class LinuxPlatformShellTest : public testing::TempTree {
     if (!error) throw std::logic_error("no failure");
     return error;
   }
+  template <typename Operation>
   static void Succeeds(IPlatformShell& shell, Operation operation, const std::string& path) {
     std::promise<std::exception_ptr> outcome;
     (shell.*operation)(path, {},

@@ -34,7 +34,9 @@ bool RunningUnderWine() {
 }
 
 // "" on success, else the failure's message.
-std::string Outcome(void (IPlatformShell::*operation)(const std::string&, std::stop_token,
+// `operation` acts on a path, or deletes a target given by its path.
+template <typename Target>
+std::string Outcome(void (IPlatformShell::*operation)(const Target&, std::stop_token,
                                                       IPlatformShell::Completion),
                     IPlatformShell& shell, const std::string& path) {
   std::string message = "not completed";

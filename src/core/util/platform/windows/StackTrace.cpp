@@ -1,4 +1,4 @@
-#include "platform/StackTrace.h"
+#include "util/StackTrace.h"
 
 #include <windows.h>
 

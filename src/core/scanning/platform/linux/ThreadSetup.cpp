@@ -1,4 +1,4 @@
-#include "platform/ThreadSetup.h"
+#include "scanning/ThreadSetup.h"
 
 #include <pthread.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "platform/ThreadSetup.h"
+#include "scanning/ThreadSetup.h"
 
 #include <windows.h>
 
