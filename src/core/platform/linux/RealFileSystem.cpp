@@ -337,8 +337,18 @@ RealFileSystem::RealFileSystem() {
     limit.rlim_cur = wanted;
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
   }
-  held_directory_bound.store(static_cast<int64_t>(std::min(limit.rlim_cur, kCeiling) / 2),
-                             std::memory_order_relaxed);
+  const auto bound = static_cast<int64_t>(std::min(limit.rlim_cur, kCeiling) / 2);
+  held_directory_bound.store(bound, std::memory_order_relaxed);
+  // The descriptor table of a process with several threads waits for an RCU grace period (some
+  // milliseconds) each time it grows; growing it once now to what most scans keep open spares
+  // the scan those waits. The table never shrinks, so this costs one wait per process.
+  constexpr int64_t kPresized = 16384;
+  const OwnedFd probe(open("/", O_PATH | O_CLOEXEC));
+  if (probe.Valid()) {
+    const int far =
+        fcntl(probe.Get(), F_DUPFD_CLOEXEC, static_cast<int>(std::min(bound, kPresized)));
+    if (far >= 0) close(far);
+  }
 }
 
 DirectoryListing RealFileSystem::List(const std::string& path) const {
