@@ -135,16 +135,28 @@ DirectoryNode::Extras& DirectoryNode::EnsureExtras() {
 
 std::string DirectoryNode::FullPath() const {
   if (Parent() == nullptr) return name_;
-  std::vector<const DirectoryNode*> chain;
+  // The scan asks for the path of every directory it lists: the chain from the root down lives
+  // on the stack unless the directory is very deep, and the path is allocated once.
+  constexpr size_t kStackDepth = 64;
+  const DirectoryNode* stack_chain[kStackDepth];
+  std::vector<const DirectoryNode*> deep_chain;
+  size_t depth = 0;
   size_t length = 0;
   for (const DirectoryNode* n = this; n != nullptr; n = n->Parent()) {
-    chain.push_back(n);
+    ++depth;
     length += n->name_.size() + 1;
   }
+  const DirectoryNode** chain = stack_chain;
+  if (depth > kStackDepth) {
+    deep_chain.resize(depth);
+    chain = deep_chain.data();
+  }
+  size_t i = depth;
+  for (const DirectoryNode* n = this; n != nullptr; n = n->Parent()) chain[--i] = n;
   std::string path;
   path.reserve(length);
-  path = chain.back()->name_;
-  for (size_t i = chain.size() - 1; i-- > 0;) {
+  path = chain[0]->name_;
+  for (i = 1; i < depth; ++i) {
     if (!path.empty() && !IsPathSeparator(path.back())) path.push_back(kPathSeparator);
     path.append(chain[i]->name_);
   }
@@ -178,6 +190,17 @@ DirectoryNode* DirectoryNode::AddSubdirectory(DirectoryNode* child) {
   return FindSubdirectory(child->name_);
 }
 
+bool DirectoryNode::FewDistinctNames(std::span<DirectoryNode* const> nodes) {
+  constexpr size_t kFew = 16;
+  if (nodes.size() > kFew) return false;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    for (size_t j = i + 1; j < nodes.size(); ++j) {
+      if (nodes[i]->name_ == nodes[j]->name_) return false;
+    }
+  }
+  return true;
+}
+
 void DirectoryNode::AddSubdirectories(std::span<DirectoryNode* const> children) {
   if (!children.empty()) AddSubdirectories(OwningTree(), children);
 }
@@ -190,18 +213,19 @@ void DirectoryNode::AddSubdirectories(Tree& tree, std::span<DirectoryNode* const
     std::span<DirectoryNode* const> existing;
     if (current != nullptr) existing = {current->Children(), current->count};
     // Names already present (from an earlier publication or earlier in `children`) keep their
-    // node. A listing is published once, so usually nothing is present yet.
-    std::vector<DirectoryNode*> added;
-    added.reserve(children.size());
-    if (existing.empty() && children.size() == 1) {
-      added.push_back(children[0]);
-    } else {
+    // node. A listing is published once, so usually nothing is present yet and the names differ,
+    // which a few comparisons show for the short lists most directories have.
+    std::span<DirectoryNode* const> added = children;
+    std::vector<DirectoryNode*> distinct;
+    if (!existing.empty() || !FewDistinctNames(children)) {
+      distinct.reserve(children.size());
       std::unordered_set<std::string_view> names;
       names.reserve(existing.size() + children.size());
       for (DirectoryNode* c : existing) names.insert(c->name_);
       for (DirectoryNode* c : children) {
-        if (names.insert(c->name_).second) added.push_back(c);
+        if (names.insert(c->name_).second) distinct.push_back(c);
       }
+      added = distinct;
     }
     if (added.empty()) return;
     ChildBlock* block = ChildBlock::Create(store, existing.size() + added.size());

@@ -138,6 +138,8 @@ class DirectoryNode {
 
   DirectoryNode(std::string name, uintptr_t link);
   ~DirectoryNode();
+  // True when `nodes` are few and their names all differ; false also when there are many.
+  static bool FewDistinctNames(std::span<DirectoryNode* const> nodes);
 
   NodeStore& Store() const;
   Extras& EnsureExtras();

@@ -7,7 +7,8 @@
 namespace tamsek {
 
 // The identity of the volume that holds a path: equal for all paths of one mounted volume,
-// different across volumes. Absent when it cannot be read; never fails.
+// different across volumes (on Linux each mount is one, a bind mount too). Absent when it cannot
+// be read; never fails.
 class VolumeIdResolver {
  public:
   static std::optional<int64_t> Resolve(const std::string& path);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "util/AsciiCase.h"
 #include "util/DriveLetter.h"
+#include "util/OrdinalIgnoreCase.h"
 #include "util/TextTrim.h"
 
 namespace tamsek {
@@ -15,7 +15,7 @@ constexpr uint32_t kPathNamesBufferLength = 512;
 
 void SortByPathIgnoringCase(std::vector<MountInfo>& mounts) {
   std::stable_sort(mounts.begin(), mounts.end(), [](const MountInfo& a, const MountInfo& b) {
-    return AsciiLessIgnoreCase(a.Path, b.Path);
+    return CompareOrdinalIgnoreCase(a.Path, b.Path) < 0;
   });
 }
 
@@ -34,10 +34,11 @@ std::string WindowsMountEnumerator::NormalizeWindows(std::string_view path) {
 }
 
 bool WindowsMountEnumerator::IsStrictDescendant(std::string_view candidate, std::string_view root) {
-  if (AsciiEqualsIgnoreCase(candidate, root)) return false;
-  std::string prefix(root);
+  if (EqualsOrdinalIgnoreCase(candidate, root)) return false;
+  std::string prefix = FoldOrdinalIgnoreCase(root);
   if (!prefix.ends_with('\\')) prefix.push_back('\\');
-  return AsciiStartsWithIgnoreCase(candidate, prefix);
+  // The prefix ends in a separator, so a match of the folded bytes ends on a whole letter.
+  return FoldOrdinalIgnoreCase(candidate).starts_with(prefix);
 }
 
 std::optional<std::string> WindowsMountEnumerator::LabelFor(const std::optional<std::string>& label,
@@ -73,10 +74,12 @@ std::vector<MountInfo> WindowsMountEnumerator::EnumerateAll() const {
   for (const std::string& root : api_->ListLogicalDriveRoots()) {
     if (!api_->RootExists(root)) continue;
     WindowsDriveType type = api_->DriveTypeOf(root);
+    // A drive whose format or size cannot be read (a stick pulled just now) is left out, so the
+    // others are still listed.
     std::optional<WindowsVolumeApi::VolumeInformation> info = api_->ReadVolumeInformation(root);
-    if (!info) throw std::runtime_error("Cannot read the format of drive " + root);
+    if (!info) continue;
     std::optional<WindowsVolumeApi::DiskSpace> space = api_->ReadDiskSpace(root);
-    if (!space) throw std::runtime_error("Cannot read the size of drive " + root);
+    if (!space) continue;
 
     std::string path = NormalizeWindows(root);
     bool probe = type == WindowsDriveType::Removable || type == WindowsDriveType::Fixed;
@@ -97,7 +100,7 @@ std::vector<MountInfo> WindowsMountEnumerator::EnumerateUnder(const std::string&
   std::vector<MountInfo> mounts;
   for (MountInfo& mount : found) {
     bool seen = std::any_of(mounts.begin(), mounts.end(), [&](const MountInfo& kept) {
-      return AsciiEqualsIgnoreCase(kept.Path, mount.Path);
+      return EqualsOrdinalIgnoreCase(kept.Path, mount.Path);
     });
     if (!seen) mounts.push_back(std::move(mount));
   }

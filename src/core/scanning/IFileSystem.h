@@ -37,10 +37,20 @@ struct ListedDirectory {
   friend bool operator==(const ListedDirectory&, const ListedDirectory&) = default;
 };
 
+// A directory a file system keeps open after listing it, so that its subdirectories can be
+// opened relative to it rather than by their whole path. Only the file system that made it
+// knows what it holds; it stays open while anyone holds it.
+class OpenDirectory {
+ public:
+  virtual ~OpenDirectory() = default;
+};
+
 // What a parent's listing saw of a subdirectory, for listing it afterwards by its path.
 struct ExpectedDirectory {
   bool IsSymlink = false;
   std::optional<DirectoryNode::Identity> Identity;
+  // The parent as its file system kept it open, if it did.
+  std::shared_ptr<const OpenDirectory> Parent = nullptr;
 
   friend bool operator==(const ExpectedDirectory&, const ExpectedDirectory&) = default;
 };
@@ -56,9 +66,11 @@ class DirectoryListing {
         directories_(std::move(directories)),
         names_unique_(names_unique) {}
   DirectoryListing(std::vector<ListedFile> files, std::vector<ListedDirectory> directories,
-                   bool names_unique = false)
+                   bool names_unique = false, std::shared_ptr<const OpenDirectory> open = nullptr)
       : DirectoryListing(std::make_shared<const std::vector<ListedFile>>(std::move(files)),
-                         std::move(directories), names_unique) {}
+                         std::move(directories), names_unique) {
+    open_ = std::move(open);
+  }
 
   static const DirectoryListing& Empty();
 
@@ -67,6 +79,8 @@ class DirectoryListing {
   // True when the source guarantees that no file name repeats (a real directory); lets the scan
   // skip its duplicate check.
   bool NamesUnique() const { return names_unique_; }
+  // The listed directory, kept open for listing its subdirectories; none where not kept.
+  const std::shared_ptr<const OpenDirectory>& Open() const { return open_; }
 
  private:
   static std::shared_ptr<const std::vector<ListedFile>> EmptyFiles();
@@ -74,6 +88,7 @@ class DirectoryListing {
   std::shared_ptr<const std::vector<ListedFile>> files_;
   std::vector<ListedDirectory> directories_;
   bool names_unique_ = false;
+  std::shared_ptr<const OpenDirectory> open_;
 };
 
 // The two kinds of listing failure that a scan absorbs as issues. Anything else thrown by List is
@@ -98,7 +113,8 @@ class IFileSystem {
   // Lists a subdirectory as its parent's listing reported it. A file system that knows
   // identities fails with an I/O error where the path no longer leads to that directory (it, or
   // a directory above it, was replaced by a link since), and follows a link at the path's end
-  // only where the listing reported one. Wrappers must pass this on, not only List.
+  // only where the listing reported one. `expected.Parent` is what the parent's listing kept
+  // open, if anything. Wrappers must pass this on, not only List.
   virtual DirectoryListing ListSubdirectory(const std::string& path,
                                             const ExpectedDirectory& /*expected*/) const {
     return List(path);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "util/AsciiCase.h"
+#include "util/OrdinalIgnoreCase.h"
 
 namespace tamsek {
 
@@ -25,7 +25,7 @@ std::shared_ptr<const std::vector<std::string>> ScanOptions::NoExcludedPaths() {
 
 bool ScanOptions::ExcludedMountPathComparer(std::string_view a, std::string_view b) {
 #ifdef _WIN32
-  return AsciiEqualsIgnoreCase(a, b);
+  return EqualsOrdinalIgnoreCase(a, b);
 #else
   return a == b;
 #endif

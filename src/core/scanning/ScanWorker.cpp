@@ -132,10 +132,10 @@ void ScanWorker::Process(const WorkItem& item) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
     work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors),
-                    ExpectedDirectory{dir.IsSymlink, dir.Identity}, &tree});
+                    ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}, &tree});
   }
   node.AddSubdirectories(tree, children);
-  for (WorkItem& w : work) work_.Enqueue(std::move(w));
+  work_.EnqueueAll(work);
   node.SetState(ScanState::Complete);
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include "scanning/WorkItem.h"
 
@@ -25,6 +26,19 @@ class WorkChannel {
       items_.push_back(std::move(item));
     }
     ready_.notify_one();
+  }
+
+  // Writes the items in their order under one lock, waking as many readers as they may need.
+  void WriteAll(std::vector<WorkItem>& items) {
+    {
+      std::lock_guard lock(mutex_);
+      for (WorkItem& item : items) items_.push_back(std::move(item));
+    }
+    if (items.size() == 1) {
+      ready_.notify_one();
+    } else {
+      ready_.notify_all();
+    }
   }
 
   void Close() {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "scanning/WorkChannel.h"
 #include "scanning/WorkItem.h"
@@ -17,6 +18,12 @@ class WorkQueue {
   void Enqueue(WorkItem item) {
     pending_.fetch_add(1, std::memory_order_acq_rel);
     channel_.Write(std::move(item));
+  }
+  // Enqueues all of `items`, in their order, taking the channel's lock once.
+  void EnqueueAll(std::vector<WorkItem>& items) {
+    if (items.empty()) return;
+    pending_.fetch_add(static_cast<int32_t>(items.size()), std::memory_order_acq_rel);
+    channel_.WriteAll(items);
   }
   // The processing of one taken item ended, successfully or not.
   void Finish() {

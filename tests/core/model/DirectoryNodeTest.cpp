@@ -78,6 +78,39 @@ TEST(DirectoryNodeTest, FullPathJoinsWithThePlatformSeparator) {
 #endif
 }
 
+// Few and many children, fresh or beside earlier ones: a repeated name keeps its first node.
+TEST(DirectoryNodeTest, AddSubdirectoriesKeepsTheFirstNodeOfEachName) {
+  for (const size_t count : {size_t{3}, size_t{40}}) {
+    for (const bool earlier : {false, true}) {
+      auto root = DirectoryNode::CreateRoot("r");
+      if (earlier) root->AddSubdirectory(root->CreateChild("n0"));
+      std::vector<DirectoryNode*> children;
+      for (size_t i = 0; i < count; ++i)
+        children.push_back(root->CreateChild("n" + std::to_string(i)));
+      children.push_back(root->CreateChild("n1"));
+      root->AddSubdirectories(children);
+      std::vector<std::string> names;
+      for (const DirectoryNode* child : root->Subdirectories()) names.emplace_back(child->Name());
+      std::vector<std::string> expected;
+      for (size_t i = 0; i < count; ++i) expected.push_back("n" + std::to_string(i));
+      EXPECT_EQ(names, expected) << count << (earlier ? " with an earlier n0" : "");
+      EXPECT_EQ(root->FindSubdirectory("n1"), children[1]);
+    }
+  }
+}
+
+TEST(DirectoryNodeTest, FullPathOfDirectoriesAtAnyDepth) {
+  auto root = DirectoryNode::CreateRoot("r");
+  DirectoryNode* node = root.get();
+  std::string expected = "r";
+  for (int depth = 1; depth <= 100; ++depth) {
+    const std::string name = "d" + std::to_string(depth);
+    node = node->AddSubdirectory(node->CreateChild(name));
+    expected += kPathSeparator + name;
+    ASSERT_EQ(node->FullPath(), expected) << depth;
+  }
+}
+
 TEST(DirectoryNodeTest, FullPathOfAVeryDeepNode) {
   auto root = DirectoryNode::CreateRoot("r");
   DirectoryNode* node = root.get();

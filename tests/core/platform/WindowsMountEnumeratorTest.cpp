@@ -135,6 +135,11 @@ TEST(WindowsMountEnumeratorRulesTest, StrictDescendantIgnoresCaseAndNeedsASepara
   EXPECT_FALSE(WindowsMountEnumerator::IsStrictDescendant("c:\\DATA", "C:\\Data"));
   EXPECT_FALSE(WindowsMountEnumerator::IsStrictDescendant("C:\\DataX", "C:\\Data"));
   EXPECT_FALSE(WindowsMountEnumerator::IsStrictDescendant("D:\\Data", "C:\\"));
+  EXPECT_FALSE(WindowsMountEnumerator::IsStrictDescendant("c:\\", "C:\\"));
+  // Letters beyond ASCII fold as well ("\xc3\x84" is \u00c4, "\xc3\xa4" \u00e4).
+  EXPECT_TRUE(
+      WindowsMountEnumerator::IsStrictDescendant("C:\\\xc3\x84rger\\Disk", "c:\\\xc3\xa4rger"));
+  EXPECT_FALSE(WindowsMountEnumerator::IsStrictDescendant("C:\\\xc3\x84rger", "c:\\\xc3\xa4rger"));
 }
 
 TEST(WindowsMountEnumeratorRulesTest, LabelFallsBackToTheDriveTypeName) {
@@ -180,6 +185,18 @@ TEST_F(WindowsMountEnumeratorTest, SortsIgnoringCaseAndListsAVolumeOncePerPath) 
   AddVolume("\\\\?\\Volume{2}\\", {"E:\\", "C:\\a\\x\\"});
   AddVolume("\\\\?\\Volume{3}\\", {"c:\\A\\X\\"});
   EXPECT_THAT(PathsUnder("C:\\"), ElementsAre("C:\\a\\x", "C:\\B"));
+}
+
+TEST_F(WindowsMountEnumeratorTest, FoldsLettersBeyondAsciiForBelowDuplicatesAndOrder) {
+  // "\xc3\x84" is \u00c4, "\xc3\xa4" \u00e4, "\xc3\xa9" \u00e9 and "\xc3\x8a" \u00ca: only
+  // when folded does \u00e9 (as \u00c9) sort before \u00ca.
+  AddVolume("\\\\?\\Volume{1}\\", {"C:\\Mnt\\\xc3\x8a\\", "C:\\Mnt\\\xc3\xa9\\"});
+  AddVolume("\\\\?\\Volume{2}\\", {"C:\\Mnt\\\xc3\xa4\\"});
+  AddVolume("\\\\?\\Volume{3}\\", {"C:\\MNT\\\xc3\x84\\"});
+  AddVolume("\\\\?\\Volume{4}\\", {"C:\\\xc3\x84rger\\Disk\\"});
+  EXPECT_THAT(PathsUnder("c:\\\xc3\xa4rger"), ElementsAre("C:\\\xc3\x84rger\\Disk"));
+  EXPECT_THAT(PathsUnder("C:\\Mnt"),
+              ElementsAre("C:\\Mnt\\\xc3\xa4", "C:\\Mnt\\\xc3\xa9", "C:\\Mnt\\\xc3\x8a"));
 }
 
 TEST_F(WindowsMountEnumeratorTest, VolumeAtTwoFoldersGivesTwoLikeRecords) {
@@ -254,10 +271,19 @@ TEST_F(WindowsMountEnumeratorTest, AllVolumesAreTheReadyDrivesWithLabelsAndKinds
   }
 }
 
-TEST_F(WindowsMountEnumeratorTest, AllVolumesFailWhenADriveGivesNoSizeOrNoList) {
+TEST_F(WindowsMountEnumeratorTest, AllVolumesSkipADriveGivingNoFormatOrNoSize) {
   api_->AddReadyDrive("C:\\", WindowsDriveType::Fixed, "");
-  api_->drive_space.clear();
-  EXPECT_THROW(enumerator_.EnumerateAll(), std::runtime_error);
+  api_->AddReadyDrive("D:\\", WindowsDriveType::Removable, "");
+  api_->AddReadyDrive("E:\\", WindowsDriveType::Removable, "");
+  api_->drive_space.erase("D:\\");
+  api_->drive_information.erase("E:\\");
+  std::vector<std::string> paths;
+  for (const MountInfo& mount : enumerator_.EnumerateAll()) paths.push_back(mount.Path);
+  EXPECT_THAT(paths, ElementsAre("C:\\"));
+}
+
+TEST_F(WindowsMountEnumeratorTest, AllVolumesFailWithoutADriveList) {
+  api_->AddReadyDrive("C:\\", WindowsDriveType::Fixed, "");
   api_->drive_list_fails = true;
   EXPECT_THROW(enumerator_.EnumerateAll(), std::runtime_error);
 }

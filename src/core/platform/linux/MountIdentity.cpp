@@ -16,6 +16,14 @@ std::optional<uint64_t> MountIdentity::Of(int fd, const struct statx& status) {
   return FromFdinfo(fd);
 }
 
+std::optional<uint64_t> MountIdentity::OfEntry(int dir_fd, const char* name, bool follow,
+                                               const struct statx& status) {
+  if ((status.stx_mask & STATX_MNT_ID) != 0) return status.stx_mnt_id;
+  const OwnedFd fd(openat(dir_fd, name, O_PATH | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+  if (!fd.Valid()) return std::nullopt;
+  return FromFdinfo(fd.Get());
+}
+
 std::optional<uint64_t> MountIdentity::FromFdinfo(int fd) {
   const std::string path = "/proc/self/fdinfo/" + std::to_string(fd);
   const OwnedFd info(open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "model/Timestamp.h"
 #include "platform/linux/LinuxStat.h"
 #include "platform/linux/ListingHelperPool.h"
+#include "platform/linux/MountIdentity.h"
 #include "platform/linux/OwnedFd.h"
 
 namespace tamsek {
@@ -35,8 +39,9 @@ constexpr size_t kDirentLengthOffset = 16;
 constexpr size_t kDirentTypeOffset = 18;
 constexpr size_t kDirentNameOffset = 19;
 
-constexpr unsigned kEntryMask =
-    STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE | STATX_BLOCKS | STATX_MTIME;
+// The mount id comes with every answer at no cost; only a directory's is used.
+constexpr unsigned kEntryMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_INO | STATX_SIZE |
+                                STATX_BLOCKS | STATX_MTIME | STATX_MNT_ID;
 constexpr int kStatFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
 
 [[noreturn]] void Fail(int error, std::string_view action, const std::string& path) {
@@ -57,11 +62,13 @@ enum class EntryKind : uint8_t {
 };
 
 // What the status call found besides the kind. `value` is the counted size of a file, the device
-// of a directory and the error of a failed entry; `id` the inode of a directory or a file.
+// of a directory and the error of a failed entry; `id` the inode of a directory or a file;
+// `mount` the mount a directory lies on.
 struct EntryStat {
   int64_t value = 0;
   int64_t id = 0;
   Timestamp last_modified;
+  std::optional<uint64_t> mount;
 };
 
 // Entries as read, back to back: a leading byte, which holds the directory-entry type until the
@@ -92,7 +99,7 @@ EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat&
     kind = EntryKind::Directory;
   } else if (S_ISLNK(sx.stx_mode)) {
     struct statx target;
-    if (statx(dir_fd, name, kStatFlags, STATX_TYPE | STATX_INO, &target) == 0 &&
+    if (statx(dir_fd, name, kStatFlags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &target) == 0 &&
         S_ISDIR(target.stx_mode)) {
       sx = target;
       kind = EntryKind::LinkedDirectory;
@@ -102,6 +109,8 @@ EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat&
   result.id = static_cast<int64_t>(sx.stx_ino);
   if (kind != EntryKind::File) {
     result.value = linux_stat::DeviceOf(sx);
+    result.mount =
+        MountIdentity::OfEntry(dir_fd, name, /*follow=*/kind == EntryKind::LinkedDirectory, sx);
     return kind;
   }
   const auto length = static_cast<int64_t>(sx.stx_size);
@@ -209,27 +218,72 @@ class DirectoryReader {
   ListingHelperPool::Batch helpers_;
 };
 
-OwnedFd OpenDirectory(const std::string& path, int flags) {
-  OwnedFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags));
+// Directories kept open for their subdirectories, across all scans: each holds a descriptor
+// until its last subdirectory has been listed. A scan goes breadth first, so as many are kept as
+// a level of the tree has directories with subdirectories still to list (about one in twenty of
+// all directories); past the bound the rest are opened by their path.
+std::atomic<int64_t> held_directories{0};
+std::atomic<int64_t> held_directory_bound{0};
+
+class HeldDirectory final : public OpenDirectory {
+ public:
+  explicit HeldDirectory(OwnedFd fd) : fd_(std::move(fd)) {}
+  ~HeldDirectory() override { held_directories.fetch_sub(1, std::memory_order_relaxed); }
+  int Get() const { return fd_.Get(); }
+
+ private:
+  OwnedFd fd_;
+};
+
+// Keeps `fd` open for its subdirectories unless the bound is reached.
+std::shared_ptr<const OpenDirectory> Hold(OwnedFd& fd) {
+  if (held_directories.fetch_add(1, std::memory_order_relaxed) >=
+      held_directory_bound.load(std::memory_order_relaxed)) {
+    held_directories.fetch_sub(1, std::memory_order_relaxed);
+    return nullptr;
+  }
+  return std::make_shared<const HeldDirectory>(std::move(fd));
+}
+
+// Opens `path`, relative to its parent's descriptor where the parent was kept open: the kernel
+// then resolves one name instead of every component of the path again.
+OwnedFd OpenForListing(const std::string& path, int flags, const OpenDirectory* parent = nullptr) {
+  flags |= O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const auto* held = dynamic_cast<const HeldDirectory*>(parent);
+  OwnedFd fd(held ? openat(held->Get(), path.c_str() + path.rfind('/') + 1, flags)
+                  : open(path.c_str(), flags));
   if (!fd.Valid()) Fail(errno, "Cannot open directory", path);
   return fd;
 }
 
-// Lists the open directory `fd`. `own_device` is its device when the caller has read it.
-DirectoryListing ListOpenDirectory(int fd, const std::string& path,
-                                   std::optional<int64_t> own_device) {
+// The status of the open directory `fd` itself, with its mount.
+struct statx StatOpenDirectory(int fd, const std::string& path) {
+  struct statx own;
+  if (statx(fd, "", AT_EMPTY_PATH | kStatFlags, STATX_INO | STATX_MNT_ID, &own) != 0) {
+    Fail(errno, "Cannot read directory", path);
+  }
+  return own;
+}
+
+// Lists the open directory `open`, which the listing keeps for its subdirectories. `own_status`
+// is its status when the caller has read it.
+DirectoryListing ListOpenDirectory(OwnedFd open, const std::string& path,
+                                   const struct statx* own_status) {
+  const int fd = open.Get();
   DirectoryReader reader(fd, path);
   reader.Read();
 
-  // The directory's own device tells mount points among its subdirectories; most directories
-  // have none, so it is asked for only when a subdirectory comes.
-  const auto device = [&] {
-    if (!own_device) {
-      struct stat own;
-      if (fstat(fd, &own) != 0) Fail(errno, "Cannot read directory", path);
-      own_device = static_cast<int64_t>(own.st_dev);
+  // The directory's own mount tells mount points among its subdirectories, bind mounts of its
+  // own file system too; most directories have none, so it is asked for only when a
+  // subdirectory comes.
+  bool mount_read = false;
+  std::optional<uint64_t> own_mount;
+  const auto mount = [&] {
+    if (!mount_read) {
+      own_mount = MountIdentity::Of(fd, own_status ? *own_status : StatOpenDirectory(fd, path));
+      mount_read = true;
     }
-    return *own_device;
+    return own_mount;
   };
 
   std::vector<ListedFile> files;
@@ -245,12 +299,14 @@ DirectoryListing ListOpenDirectory(int fd, const std::string& path,
         break;
       case EntryKind::Directory:
       case EntryKind::LinkedDirectory: {
-        const DirectoryNode::Identity identity{stat.value, static_cast<uint64_t>(stat.id)};
         const bool link = kind == EntryKind::LinkedDirectory;
+        std::optional<int64_t> volume;
+        if (stat.mount && (link || stat.mount != mount())) {
+          volume = static_cast<int64_t>(*stat.mount);
+        }
         directories.push_back(
-            {std::string(name), link,
-             link || identity.volume != device() ? std::optional(identity.volume) : std::nullopt,
-             identity});
+            {std::string(name), link, volume,
+             DirectoryNode::Identity{stat.value, static_cast<uint64_t>(stat.id)}});
         break;
       }
       case EntryKind::UnreadableDirectory:
@@ -262,33 +318,58 @@ DirectoryListing ListOpenDirectory(int fd, const std::string& path,
         Fail(static_cast<int>(stat.value), "Cannot read an entry of directory", path);
     }
   });
-  return DirectoryListing(std::move(files), std::move(directories), /*names_unique=*/true);
+  std::shared_ptr<const OpenDirectory> kept = directories.empty() ? nullptr : Hold(open);
+  return DirectoryListing(std::move(files), std::move(directories), /*names_unique=*/true,
+                          std::move(kept));
 }
 
 }  // namespace
 
-DirectoryListing RealFileSystem::List(const std::string& path) const {
-  const OwnedFd fd = OpenDirectory(path, 0);
-  return ListOpenDirectory(fd.Get(), path, std::nullopt);
+// Keeping directories open takes descriptors beyond the soft limit's usual 1,024, so the limit
+// is raised to the hard one, as far as a million; half of it may be held for listings, the rest
+// is left to everything else.
+RealFileSystem::RealFileSystem() {
+  constexpr rlim_t kCeiling = rlim_t{1} << 20;
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = std::min(limit.rlim_max, kCeiling);
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = wanted;
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  const auto bound = static_cast<int64_t>(std::min(limit.rlim_cur, kCeiling) / 2);
+  held_directory_bound.store(bound, std::memory_order_relaxed);
+  // The descriptor table of a process with several threads waits for an RCU grace period (some
+  // milliseconds) each time it grows; growing it once now to what most scans keep open spares
+  // the scan those waits. The table never shrinks, so this costs one wait per process.
+  constexpr int64_t kPresized = 16384;
+  const OwnedFd probe(open("/", O_PATH | O_CLOEXEC));
+  if (probe.Valid()) {
+    const int far =
+        fcntl(probe.Get(), F_DUPFD_CLOEXEC, static_cast<int>(std::min(bound, kPresized)));
+    if (far >= 0) close(far);
+  }
 }
 
-// The path was resolved again since the parent was listed: what it leads to now must be what
+DirectoryListing RealFileSystem::List(const std::string& path) const {
+  return ListOpenDirectory(OpenForListing(path, 0), path, nullptr);
+}
+
+// The name was resolved again since the parent was listed: what it leads to now must be what
 // that listing saw, or a directory replaced by a link meanwhile would show data from outside the
 // scan as if it lay inside.
 DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
                                                   const ExpectedDirectory& expected) const {
-  const OwnedFd fd = OpenDirectory(path, expected.IsSymlink ? 0 : O_NOFOLLOW);
-  if (!expected.Identity) return ListOpenDirectory(fd.Get(), path, std::nullopt);
-  struct stat own;
-  if (fstat(fd.Get(), &own) != 0) Fail(errno, "Cannot read directory", path);
-  const DirectoryNode::Identity found{static_cast<int64_t>(own.st_dev),
-                                      static_cast<uint64_t>(own.st_ino)};
+  OwnedFd fd = OpenForListing(path, expected.IsSymlink ? 0 : O_NOFOLLOW, expected.Parent.get());
+  if (!expected.Identity) return ListOpenDirectory(std::move(fd), path, nullptr);
+  const struct statx own = StatOpenDirectory(fd.Get(), path);
+  const DirectoryNode::Identity found{linux_stat::DeviceOf(own), own.stx_ino};
   if (found != *expected.Identity) {
     throw FileSystemError(
         FileSystemError::Kind::Io,
         "Cannot open directory '" + path + "': it is no longer the directory its parent listed");
   }
-  return ListOpenDirectory(fd.Get(), path, found.volume);
+  return ListOpenDirectory(std::move(fd), path, &own);
 }
 
 std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(

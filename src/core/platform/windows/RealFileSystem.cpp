@@ -32,6 +32,8 @@ bool IsExistingDirectory(const std::string& extended_path) {
 
 }  // namespace
 
+RealFileSystem::RealFileSystem() = default;
+
 DirectoryListing RealFileSystem::List(const std::string& path) const {
   const std::string extended = ExtendedLengthPath(path);
   const std::wstring pattern = Utf8ToUtf16<wchar_t>(EnumerationPattern(extended));

@@ -149,7 +149,7 @@ TEST_F(RealFileSystemTest, SymbolicLinksToDirectoriesAreDirectoriesAndOthersAreF
     const ListedDirectory* link = FindDirectory(listing, name);
     ASSERT_NE(link, nullptr) << name;
     EXPECT_TRUE(link->IsSymlink);
-    EXPECT_EQ(link->VolumeId, static_cast<int64_t>(Stat("target").st_dev));
+    EXPECT_EQ(link->VolumeId, VolumeIdResolver::Resolve(Path("target")));
     EXPECT_EQ(link->Identity, IdentityOf(Stat("target")));
   }
   for (const char* name : {"to-file", "dangling", "loop"}) {

@@ -17,11 +17,19 @@ TEST_F(ResolverTest, VolumeIdIsEqualWithinAVolumeAndDiffersAcross) {
   MakeDir("b");
   const std::optional<int64_t> a = VolumeIdResolver::Resolve(Path("a"));
   ASSERT_TRUE(a.has_value());
-  EXPECT_EQ(a, static_cast<int64_t>(Stat("a").st_dev));
   EXPECT_EQ(a, VolumeIdResolver::Resolve(Path("b")));
   EXPECT_EQ(a, VolumeIdResolver::Resolve(root_));
   EXPECT_NE(a, VolumeIdResolver::Resolve("/proc"));
   EXPECT_EQ(VolumeIdResolver::Resolve(Path("missing")), std::nullopt);
+}
+
+TEST_F(ResolverTest, BindMountIsAVolumeOfItsOwn) {
+  MakeDir("source");
+  MakeDir("bound");
+  if (!MountBind("source", "bound")) GTEST_SKIP() << "this process may not bind-mount (needs root)";
+  EXPECT_EQ(Stat("bound").st_dev, Stat("source").st_dev);
+  ASSERT_TRUE(VolumeIdResolver::Resolve(Path("bound")).has_value());
+  EXPECT_NE(VolumeIdResolver::Resolve(Path("bound")), VolumeIdResolver::Resolve(Path("source")));
 }
 
 TEST_F(ResolverTest, VolumeIdFollowsLinks) {

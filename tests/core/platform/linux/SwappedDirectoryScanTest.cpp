@@ -93,13 +93,16 @@ struct SwapCase {
   // Listed before the swap; its subdirectory "sub" is listed after it.
   const char* listed_first;
   const char* swapped;
+  // Whether "sub" is still listed: it is opened relative to its parent as that was listed, so a
+  // link put in place of the parent does not lead it astray.
+  bool sub_listed;
 };
 void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 
 class SwapAfterListingTest : public SwappedDirectoryScanTest,
                              public ::testing::WithParamInterface<SwapCase> {};
 
-TEST_P(SwapAfterListingTest, LinkIsNotFollowedAndTheDirectoryIsAnIssue) {
+TEST_P(SwapAfterListingTest, LinkIsNotFollowed) {
   const SwapCase& c = GetParam();
   MakeDir("scan/dir");
   MakeDir("scan/dir/sub");
@@ -110,16 +113,16 @@ TEST_P(SwapAfterListingTest, LinkIsNotFollowedAndTheDirectoryIsAnIssue) {
   const ScanResult result = Scan(Path("scan"), file_system, /*follow_symlinks=*/false);
 
   EXPECT_FALSE(Shows(*result.Root, "secret"));
-  EXPECT_EQ(result.Root->TotalBytes(), 0);
-  EXPECT_EQ(result.InaccessibleDirectoryCount, 1);
+  EXPECT_EQ(result.Root->TotalBytes(), c.sub_listed ? 1 : 0);
+  EXPECT_EQ(result.InaccessibleDirectoryCount, c.sub_listed ? 0 : 1);
   const DirectoryNode* sub = result.Root->FindSubdirectory("dir")->FindSubdirectory("sub");
   ASSERT_NE(sub, nullptr);
-  EXPECT_EQ(sub->State(), ScanState::Error);
+  EXPECT_EQ(sub->State(), c.sub_listed ? ScanState::Complete : ScanState::Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Swaps, SwapAfterListingTest,
-                         ::testing::Values(SwapCase{"TheDirectoryItself", "dir", "dir/sub"},
-                                           SwapCase{"ItsParent", "dir", "dir"}),
+                         ::testing::Values(SwapCase{"TheDirectoryItself", "dir", "dir/sub", false},
+                                           SwapCase{"ItsParent", "dir", "dir", true}),
                          testing::CaseName());
 
 TEST_F(SwappedDirectoryScanTest, FollowedLinkIsStillFollowed) {
