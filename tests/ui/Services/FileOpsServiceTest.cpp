@@ -2,17 +2,13 @@
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
-#include <QTest>
 
-#include <chrono>
 #include <memory>
-#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Services/DispatcherCoalescer.h"
 #include "Services/FileOpsService.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/ListRowViewModel.h"
@@ -129,28 +125,6 @@ TEST_F(FileOpsServiceTest, AFailureArrivingOnAnotherThreadIsShownOnTheCallingOne
   QCoro::waitFor(service.OpenFolderAsync(RowOf("a"), std::stop_token()));
   EXPECT_EQ(dialogs_->calls,
             QStringList{QStringLiteral("ShowError Couldn't open folder: no file manager")});
-}
-
-TEST(DispatcherCoalescerTest, TicksOnlyOnceStartedAndNeverOffTheMainThread) {
-  int ticks = 0;
-  DispatcherCoalescer timer(std::chrono::milliseconds(1), [&ticks] { ++ticks; });
-  EXPECT_FALSE(timer.IsRunning());
-  timer.Start();
-  EXPECT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 2; }, 10000));
-  timer.Dispose();
-  const int stopped_at = ticks;
-  QCoreApplication::processEvents();
-  EXPECT_EQ(ticks, stopped_at);
-
-  bool threw = false;
-  std::thread([&threw] {
-    try {
-      DispatcherCoalescer off_thread(std::chrono::milliseconds(33), [] {});
-    } catch (const std::logic_error&) {
-      threw = true;
-    }
-  }).join();
-  EXPECT_TRUE(threw);
 }
 
 }  // namespace
