@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ByHandleFileInformation.h"
+#include "support/CaseName.h"
 
 namespace tamsek {
 
@@ -27,11 +28,11 @@ void PrintTo(const ListedDirectory& directory, std::ostream* out) {
 namespace {
 
 struct PathCase {
-  const char* label;
+  const char* name;
   std::string path;
   std::string extended;
 };
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class ExtendedLengthPathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"DriveRelative", "C:dir", "C:dir"},
         PathCase{"RootedWithoutDrive", R"(\dir)", R"(\dir)"}, PathCase{"Empty", "", ""},
         PathCase{"NonAsciiName", "C:\\\xE6\x97\xA5\\x", "\\\\?\\C:\\\xE6\x97\xA5\\x"}),
-    [](const ::testing::TestParamInfo<PathCase>& param) { return std::string(param.param.label); });
+    testing::CaseName());
 
 TEST(ExtendedLengthPathTest, KeepsPathsFarBeyondTheShortLimit) {
   std::string path = R"(C:\)";

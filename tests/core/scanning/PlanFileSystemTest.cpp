@@ -22,6 +22,7 @@
 #endif
 
 #include "scanning/ScanSession.h"
+#include "support/CaseName.h"
 #include "util/Paths.h"
 
 namespace tamsek {
@@ -264,9 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{
             "OnlyCommentsAndBlanks", {"# one", "", "   ", "#"}, "Plan contains no file lines."},
         RejectionCase{"NoLines", {}, "Plan contains no file lines."}),
-    [](const ::testing::TestParamInfo<RejectionCase>& param_info) {
-      return param_info.param.name;
-    });
+    testing::CaseName());
 
 struct RootCase {
   const char* path;
@@ -629,9 +628,7 @@ std::vector<NotAFileCase> NotAFileCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PlanNotAFileTest, ::testing::ValuesIn(NotAFileCases()),
-                         [](const ::testing::TestParamInfo<NotAFileCase>& param_info) {
-                           return param_info.param.name;
-                         });
+                         testing::CaseName());
 
 TEST_F(PlanFileTest, AStoppedReadEndsAtItsNextReadOfTheFile) {
   const std::string plan = Write("1\tC:\\x\n");

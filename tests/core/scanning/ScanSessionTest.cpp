@@ -8,6 +8,7 @@
 #include <ostream>
 #include <thread>
 
+#include "support/CaseName.h"
 #include "support/FakeFileSystem.h"
 
 namespace tamsek {
@@ -192,9 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    true,
                                    {P({kRoot, "mnt"}) + std::string(1, kPathSeparator)},
                                    true}),
-    [](const ::testing::TestParamInfo<BoundaryCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing::CaseName());
 
 TEST(ScanSessionTest, SubdirectoriesInheritTheVolumeUntilALinkBringsOne) {
   auto fs = std::make_shared<FakeFileSystem>();

@@ -6,18 +6,19 @@
 #include <string>
 #include <string_view>
 
+#include "support/CaseName.h"
 #include "util/Utf16Text.h"
 
 namespace tamsek {
 namespace {
 
 struct CaseFoldCase {
-  const char* label;
+  const char* name;
   std::u16string a;
   std::u16string b;
   int order;  // the sign of comparing a with b
 };
-void PrintTo(const CaseFoldCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const CaseFoldCase& c, std::ostream* os) { *os << c.name; }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
@@ -65,9 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // UTF-16 order, not code-point order: a surrogate sorts below U+E000 and above.
         CaseFoldCase{"SupplementaryBelowPrivateUse", u"\U00010000", u"\uFF21", -1},
         CaseFoldCase{"Empty", u"", u"", 0}),
-    [](const ::testing::TestParamInfo<CaseFoldCase>& param) {
-      return std::string(param.param.label);
-    });
+    testing::CaseName());
 
 TEST(OrdinalIgnoreCaseTest, RawBytesStayApart) {
   EXPECT_FALSE(EqualsOrdinalIgnoreCase("a\xFF", "a\xFE"));

@@ -6,17 +6,18 @@
 #include <string>
 #include <string_view>
 
+#include "support/CaseName.h"
 #include "util/DriveLetter.h"
 
 namespace tamsek {
 namespace {
 
 struct TrimCase {
-  const char* label;
+  const char* name;
   std::string_view text;
   std::string_view trimmed;
 };
-void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
 
 class UnicodeTrimTest : public ::testing::TestWithParam<TrimCase> {};
 
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrimCase{"ZeroWidthSpaceKept", "\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},
                       TrimCase{"InvalidBytesKept", " \xFF\xA0 ", "\xFF\xA0"},
                       TrimCase{"NonWhiteMultiByteAtEnd", "x\xC3\xA4 ", "x\xC3\xA4"}),
-    [](const ::testing::TestParamInfo<TrimCase>& param) { return std::string(param.param.label); });
+    testing::CaseName());
 
 TEST(DriveLetterTest, NeedsAnAsciiLetterAndAColon) {
   for (std::string_view yes : {"C:", "c:\\x", "Z:/", "a:b"})

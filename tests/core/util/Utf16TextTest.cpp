@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "util/Utf16Text.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,11 @@ namespace tamsek {
 namespace {
 
 struct Utf16Case {
-  const char* label;
+  const char* name;
   std::u16string utf16;
   std::string utf8;
 };
-void PrintTo(const Utf16Case& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const Utf16Case& c, std::ostream* os) { *os << c.name; }
 
 class Utf16RoundTripTest : public ::testing::TestWithParam<Utf16Case> {};
 
@@ -42,16 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 "a\xED\xBF\xBF"},
                       Utf16Case{"LowBeforeHigh", std::u16string{char16_t{0xDC00}, char16_t{0xD800}},
                                 "\xED\xB0\x80\xED\xA0\x80"}),
-    [](const ::testing::TestParamInfo<Utf16Case>& param) {
-      return std::string(param.param.label);
-    });
+    testing::CaseName());
 
 struct MalformedCase {
-  const char* label;
+  const char* name;
   std::string utf8;
   std::u16string utf16;
 };
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedUtf8Test : public ::testing::TestWithParam<MalformedCase> {};
 
@@ -74,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "\xE6"
                                     "a",
                                     u"\uFFFDa"}),
-    [](const ::testing::TestParamInfo<MalformedCase>& param) {
-      return std::string(param.param.label);
-    });
+    testing::CaseName());
 
 }  // namespace
 }  // namespace tamsek

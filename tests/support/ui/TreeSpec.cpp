@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-namespace tamsek::test {
+namespace tamsek::testing {
 
 namespace {
 
@@ -137,4 +137,4 @@ std::string Describe(const std::vector<TreemapTile>& tiles) {
   return text;
 }
 
-}  // namespace tamsek::test
+}  // namespace tamsek::testing

@@ -10,7 +10,7 @@
 #include "Treemap/Tiles/TreemapTile.h"
 #include "model/DirectoryNode.h"
 
-namespace tamsek::test {
+namespace tamsek::testing {
 
 // The shape of a directory before it becomes a tree: files and subdirectories in listing order.
 struct DirectorySpec {
@@ -39,4 +39,4 @@ std::shared_ptr<DirectoryNode> BuildTree(const DirectorySpec& spec);
 // tiles add "xN" for their item count.
 std::string Describe(const std::vector<TreemapTile>& tiles);
 
-}  // namespace tamsek::test
+}  // namespace tamsek::testing

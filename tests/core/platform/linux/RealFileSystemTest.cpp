@@ -19,6 +19,7 @@
 
 #include "TempTree.h"
 #include "platform/VolumeIdResolver.h"
+#include "support/CaseName.h"
 
 namespace tamsek {
 namespace {
@@ -202,9 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeRuleTest,
                                            SizeCase{"HoleAboveInlineLimit", 0, 4097, true},
                                            SizeCase{"SparseMebibyte", 1, 1 << 20, true},
                                            SizeCase{"Dense", 100'000, 100'000, false}),
-                         [](const ::testing::TestParamInfo<SizeCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+                         testing::CaseName());
 
 TEST_F(RealFileSystemTest, MountPointGetsItsOwnVolume) {
   MakeDir("mnt");
@@ -303,9 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
                                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
                                 "nnnnnnnnnnnnnnnn"}),
-    [](const ::testing::TestParamInfo<ErrorCase>& param_info) {
-      return std::string(param_info.param.name);
-    });
+    testing::CaseName());
 
 // Root reads every directory: refusals are tried as nobody, in a child process that exits with
 // what `check` returns. Without root the test runs `check` itself.

@@ -15,14 +15,6 @@
 
 namespace tamsek::testing {
 
-// Names parameterised cases by their `name` member.
-struct CaseName {
-  template <typename Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
-    return info.param.name;
-  }
-};
-
 // A fresh directory under /tmp, removed with everything in it when the test ends.
 class TempTree : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "TempTree.h"
+#include "support/CaseName.h"
 
 namespace tamsek {
 namespace {
