@@ -59,10 +59,12 @@ class FiguresAfterChangesTest : public MainWindowTest {
     files->Dir("/live/slow/later", {File("l.bin", 10)});
     files->OnList([this](const std::string& path) { gate_.OnList(path); });
     QCoro::Task<> scan = ViewModel().OpenAsync("/live", files, std::nullopt);
+    // Everything but the gated folder is listed: f.bin and quick's q.bin are counted.
     EXPECT_TRUE(QTest::qWaitFor(
         [this] {
           return gate_.IsWaiting() && elements_.list->model() != nullptr &&
-                 elements_.list->model()->rowCount() == 3;
+                 elements_.list->model()->rowCount() == 3 &&
+                 ViewModel().RootNode()->TotalItems() == 2;
         },
         10000));
     return scan;

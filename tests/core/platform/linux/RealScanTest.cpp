@@ -14,6 +14,7 @@
 #include "platform/RealFileSystem.h"
 #include "platform/VolumeIdResolver.h"
 #include "scanning/ScanSession.h"
+#include "support/CaseName.h"
 
 namespace tamsek {
 namespace {
