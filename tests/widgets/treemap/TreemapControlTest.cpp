@@ -249,6 +249,47 @@ TEST_F(TreemapControlTest, PaletteKeysOfTheWrongKindGiveShadesOfGrey) {
   }
 }
 
+TEST_F(TreemapControlTest, AThemeChangeRestylesTheShownTilesAtOnce) {
+  view_model_.SetFreeSpaceBytes(200000);
+  ShowRoot(tree_.Root());
+  const QImage before = Render();
+  ThemeDictionary theme;
+  std::array<QColor, 8> bands;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    bands[i] = QColor::fromHsl(static_cast<int>(i) * 40, 200, 90);
+    theme.insert(TreemapControl::PaletteKeys()[i], bands[i]);
+  }
+  constexpr QRgb kNewBorder = 0xFF20C020;
+  constexpr QRgb kNewFreeSpace = 0xFF2040A0;
+  theme.insert(QStringLiteral("BrushTreemapBorder"), SolidColorBrush{QColor::fromRgba(kNewBorder)});
+  theme.insert(QStringLiteral("ColorTreemapFreeSpace"), QColor::fromRgba(kNewFreeSpace));
+  // The layout the change asks for is held: the tiles already shown take the new colours.
+  layout_.Hold();
+  ThemeResources& resources = ApplicationResources();
+  resources.AppendMergedDictionary(std::make_shared<const ThemeDictionary>(theme));
+  ASSERT_TRUE(control_->LayoutInFlight());
+  const QImage themed = Render();
+  resources.RemoveMergedDictionary(resources.MergedDictionaries().size() - 1);
+  const QImage restored = Render();
+  layout_.Release();
+  WaitUntilIdle();
+
+  const TreemapTile& free = TileNamed(QStringLiteral("Free space"));
+  EXPECT_EQ(At(themed, Inside(free)), kNewFreeSpace);
+  EXPECT_EQ(At(restored, Inside(free)), kFreeSpace);
+  for (const char* name : {"big.iso", "c.bin", "a.txt"}) {
+    const TreemapTile& tile = TileNamed(QString::fromLatin1(name));
+    const QPointF edge(control_->Viewport().WorldToScreen(tile.Bounds).center().x() - 20,
+                       control_->Viewport().WorldToScreen(tile.Bounds).top());
+    EXPECT_EQ(At(themed, Inside(tile)),
+              TreemapPalette::Resolve(tile.Depth, tile.Name, bands).rgba())
+        << name;
+    EXPECT_EQ(At(themed, edge), kNewBorder) << name;
+    EXPECT_EQ(At(restored, Inside(tile)), PaletteColour(tile).rgba()) << name;
+    EXPECT_EQ(At(restored, edge), At(before, edge)) << name;
+  }
+}
+
 // Scripted tiles: "a" moves right by 200 while "b" appears.
 class TreemapMorphTest : public TreemapFixture {
  protected:
