@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Theming/ApplicationResources.h"
+#include "Theming/ThemeKeys.h"
 #include "Treemap/Palette/TreemapPalette.h"
 #include "treemap/TreemapFixture.h"
 
@@ -261,8 +262,8 @@ TEST_F(TreemapControlTest, AThemeChangeRestylesTheShownTilesAtOnce) {
   }
   constexpr QRgb kNewBorder = 0xFF20C020;
   constexpr QRgb kNewFreeSpace = 0xFF2040A0;
-  theme.insert(QStringLiteral("BrushTreemapBorder"), SolidColorBrush{QColor::fromRgba(kNewBorder)});
-  theme.insert(QStringLiteral("ColorTreemapFreeSpace"), QColor::fromRgba(kNewFreeSpace));
+  theme.insert(ThemeKeys::kBrushTreemapBorder, SolidColorBrush{QColor::fromRgba(kNewBorder)});
+  theme.insert(ThemeKeys::kColorTreemapFreeSpace, QColor::fromRgba(kNewFreeSpace));
   // The layout the change asks for is held: the tiles already shown take the new colours.
   layout_.Hold();
   ThemeResources& resources = ApplicationResources();
@@ -279,8 +280,8 @@ TEST_F(TreemapControlTest, AThemeChangeRestylesTheShownTilesAtOnce) {
   EXPECT_EQ(At(restored, Inside(free)), kFreeSpace);
   for (const char* name : {"big.iso", "c.bin", "a.txt"}) {
     const TreemapTile& tile = TileNamed(QString::fromLatin1(name));
-    const QPointF edge(control_->Viewport().WorldToScreen(tile.Bounds).center().x() - 20,
-                       control_->Viewport().WorldToScreen(tile.Bounds).top());
+    const QRectF s = control_->Viewport().WorldToScreen(tile.Bounds);
+    const QPointF edge(s.center().x() - 20, s.top());
     EXPECT_EQ(At(themed, Inside(tile)),
               TreemapPalette::Resolve(tile.Depth, tile.Name, bands).rgba())
         << name;
