@@ -40,6 +40,7 @@ const std::array<QString, 8>& TreemapControl::PaletteKeys() {
 TreemapControl::TreemapControl(QWidget* parent)
     : QWidget(parent),
       resources_(ApplicationResources()),
+      look_(ResolveLook()),
       label_font_{font(), LabelFont::kDefaultSize},
       layout_(&Squarify::Layout),
       clock_(&SteadyClockMs) {
@@ -48,10 +49,16 @@ TreemapControl::TreemapControl(QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   // Every pixel is painted: Qt need not clear the background first.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  connect(&resources_, &ThemeResources::Changed, this, [this] { InvalidateLayout(false); });
+  connect(&resources_, &ThemeResources::Changed, this, &TreemapControl::OnThemeChanged);
 }
 
 TreemapControl::~TreemapControl() = default;
+
+void TreemapControl::OnThemeChanged() {
+  // The new colours apply to the next paint, even one of the old tiles while the layout runs.
+  look_ = ResolveLook();
+  InvalidateLayout(false);
+}
 
 void TreemapControl::SetDataContext(TreemapViewModel* view_model) {
   if (view_model == view_model_) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBrush>
+#include <QColor>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
@@ -30,6 +31,18 @@ class QTimer;
 namespace tamsek {
 
 class ThemeResources;
+
+// The theme's colours the treemap is painted in, resolved when the theme changes rather than on
+// every paint. Each falls back to its own default when the theme lacks it or holds another kind.
+struct TreemapLook {
+  std::array<QColor, 8> bands;
+  QColor free_space;
+  QColor background;
+  QColor border;
+  QColor hover_border;
+  // The highlighted directory's frame; the hover border when the theme has no accent brush.
+  QColor accent;
+};
 
 // The treemap of the view model's current root, custom drawn.
 //
@@ -127,12 +140,25 @@ class TreemapControl final : public QWidget {
   int64_t NowMs() const { return clock_(); }
   QSizeF CurrentSize() const { return QSizeF(width(), height()); }
 
-  // Painting.
+  // Painting, in the order of its phases.
+  struct PaintFrame;
+  struct Ink;
   void Render(QPainter& painter);
+  void PaintBackground(QPainter& painter);
+  void RefreshLabelFont();
+  PaintFrame BeginFrame();
+  std::optional<double> MorphEaseForPaint();
+  void PaintTiles(QPainter& painter, PaintFrame& frame);
+  Ink InkFor(const TreemapTile& tile, bool hovered) const;
+  QColor ColourUnder(size_t index, const PaintFrame& frame) const;
+  void PaintTile(QPainter& painter, const TreemapTile& tile, const QRectF& s, const Ink& ink,
+                 double pen_width, const QRectF& view);
   void RenderTileLabel(QPainter& painter, const TreemapTile& tile, const QRectF& s,
                        const QColor& text_color);
   // The text laid out once for drawing, kept while the label font stays.
   const QStaticText& StaticText(const QString& text);
+  void OnThemeChanged();
+  TreemapLook ResolveLook() const;
   std::array<QColor, 8> ResolveBandColors() const;
   QColor ResolveColor(const QString& key) const;
   double ResolveInnerPadding() const;
@@ -150,6 +176,7 @@ class TreemapControl final : public QWidget {
   void RefreshHover();
 
   ThemeResources& resources_;
+  TreemapLook look_;
   QPointer<TreemapViewModel> view_model_;
   QMetaObject::Connection view_model_connection_;
   TreemapTileList tiles_;

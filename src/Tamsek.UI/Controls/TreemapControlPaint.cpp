@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QStaticText>
 #include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "Controls/TreemapControl.h"
 #include "Theming/ThemeKeys.h"
@@ -46,8 +49,40 @@ void StrokeRect(QPainter& painter, const QRectF& s, double width, const QBrush& 
   }
 }
 
+// Where a tile stands in one frame, in world coordinates, and how opaque it is drawn.
+struct Placement {
+  QRectF world;
+  double opacity = 1;
+};
+
+// A frame of the animation: a tile with a start rectangle moves from it, one without fades in.
+Placement PlaceInMorph(const TreemapTile& tile, const std::optional<QRectF>& from, double ease) {
+  if (from) return {TreemapMorph::Lerp(*from, tile.Bounds, ease), 1};
+  return {tile.Bounds, ease};
+}
+
+// Whether the screen rectangle `s` covers part of a control of this size.
+bool Overlaps(const QRectF& s, double width, double height) {
+  return width > s.x() && s.x() + s.width() > 0 && height > s.y() && s.y() + s.height() > 0;
+}
+
+}  // namespace
+
+// What one paint works with besides the control's state.
+struct TreemapControl::PaintFrame {
+  double width = 0;
+  double height = 0;
+  // What is drawn is cut to the control and a margin that keeps the outlines whole.
+  QRectF view;
+  // The eased progress of the animation, while one runs to the tiles shown.
+  std::optional<double> ease;
+  // While animating: the colour each tile was drawn in (none: not drawn), for children fading in.
+  std::vector<QRgb> drawn;
+  const DirectoryNode* highlighted = nullptr;
+};
+
 // The colours one tile is drawn in.
-struct Ink {
+struct TreemapControl::Ink {
   QColor fill;
   QColor border;
   QColor text;
@@ -68,106 +103,114 @@ struct Ink {
   }
 };
 
-}  // namespace
-
 void TreemapControl::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   Render(painter);
 }
 
 void TreemapControl::Render(QPainter& painter) {
-  const double width = this->width();
-  const double height = this->height();
-  const QColor background =
-      ResolveBrushColor(ThemeKeys::kBrushBackgroundPrimary, kBackgroundFallback);
-  painter.fillRect(QRectF(0, 0, width, height), BrushFor(background));
+  PaintBackground(painter);
+  if (tiles_ == nullptr) return;
+  RefreshLabelFont();
+  PaintFrame frame = BeginFrame();
+  painter.setFont(label_font_.Typeface);
+  PaintTiles(painter, frame);
+}
+
+void TreemapControl::PaintBackground(QPainter& painter) {
+  painter.fillRect(QRectF(0, 0, width(), height()), BrushFor(look_.background));
   // A layout in flight checks the size when it completes; asking now would only repeat it.
   if (CurrentSize() != last_layout_size_ && !layout_in_flight_) {
     QMetaObject::invokeMethod(
         this, [this] { InvalidateLayout(); }, Qt::QueuedConnection);
   }
-  if (tiles_ == nullptr) return;
+}
 
-  const std::array<QColor, 8> bands = ResolveBandColors();
-  const QColor free_color = ResolveColor(ThemeKeys::kColorTreemapFreeSpace);
+void TreemapControl::RefreshLabelFont() {
   const LabelFont label_font = LabelFont::Resolve(resources_);
-  if (label_font.Typeface != label_font_.Typeface || label_font.Size != label_font_.Size) {
-    label_font_ = label_font;
-    labels_.SetFont(label_font_);
-    static_texts_.clear();
-  }
-  const QColor border_color = ResolveBrushColor(ThemeKeys::kBrushTreemapBorder, kBorderFallback);
-  const QColor hover_color =
-      ResolveBrushColor(ThemeKeys::kBrushTreemapHoverBorder, kHoverBorderFallback);
-  // What is drawn is cut to the control and a margin that keeps the outlines whole.
-  const QRectF view(-kHoverPenWidth, -kHoverPenWidth, width + 2 * kHoverPenWidth,
-                    height + 2 * kHoverPenWidth);
+  if (label_font.Typeface == label_font_.Typeface && label_font.Size == label_font_.Size) return;
+  label_font_ = label_font;
+  labels_.SetFont(label_font_);
+  static_texts_.clear();
+}
 
-  bool morphing = false;
-  double ease = 1;
-  if (morph_ && morph_->Target() == tiles_) {
-    const double progress = static_cast<double>(NowMs() - morph_start_ms_) /
-                            static_cast<double>(morph_duration_.count());
-    if (progress >= 1) {
-      ClearMorph();
-    } else {
-      morphing = true;
-      ease = TreemapMorph::Ease(progress);
-    }
-  }
+TreemapControl::PaintFrame TreemapControl::BeginFrame() {
+  PaintFrame frame;
+  frame.width = width();
+  frame.height = height();
+  frame.view = QRectF(-kHoverPenWidth, -kHoverPenWidth, frame.width + 2 * kHoverPenWidth,
+                      frame.height + 2 * kHoverPenWidth);
+  frame.ease = MorphEaseForPaint();
+  if (frame.ease) frame.drawn.assign(tiles_->size(), 0);
   const TreemapViewModel* const view_model = view_model_.data();
-  const DirectoryNode* highlighted =
-      view_model != nullptr ? view_model->HighlightedNode() : nullptr;
-  // While morphing: the colour each tile was drawn in (none: not drawn), for children fading in.
-  std::vector<QRgb> drawn(morphing ? tiles_->size() : 0, 0);
+  frame.highlighted = view_model != nullptr ? view_model->HighlightedNode() : nullptr;
+  return frame;
+}
 
-  painter.setFont(label_font_.Typeface);
+std::optional<double> TreemapControl::MorphEaseForPaint() {
+  // A morph to another tile list than the one shown is left out of this paint.
+  if (!morph_ || morph_->Target() != tiles_) return std::nullopt;
+  const double progress =
+      static_cast<double>(NowMs() - morph_start_ms_) / static_cast<double>(morph_duration_.count());
+  if (progress >= 1) {
+    ClearMorph();
+    return std::nullopt;
+  }
+  return TreemapMorph::Ease(progress);
+}
+
+void TreemapControl::PaintTiles(QPainter& painter, PaintFrame& frame) {
   std::optional<QRectF> highlight_rect;
   const std::vector<TreemapTile>& tiles = *tiles_;
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TreemapTile& tile = tiles[i];
-    QRectF rect = tile.Bounds;
-    double opacity = 1;
-    if (morphing) {
-      if (const std::optional<QRectF>& from = morph_from_[i]) {
-        rect = TreemapMorph::Lerp(*from, tile.Bounds, ease);
-      } else {
-        opacity = ease;
-      }
-    }
-    const QRectF s = viewport_.WorldToScreen(rect);
-    if (!(width > s.x() && s.x() + s.width() > 0 && height > s.y() && s.y() + s.height() > 0)) {
-      continue;
-    }
-    const bool free_space = tile.Kind == TileKind::FreeSpace;
-    const QColor color =
-        free_space ? free_color
-                   : TreemapPalette::Resolve(
-                         tile.Depth,
-                         tile.Kind == TileKind::Aggregation ? AggregateName() : tile.Name, bands);
-    const bool hovered = static_cast<int>(i) == hover_index_ && !free_space;
-    const QColor fill = hovered ? LightenBy(color, kHoverLightening) : color;
-    Ink ink{fill, hovered ? hover_color : border_color, TileLabels::TextColorFor(fill)};
-    if (opacity < 1) {
+    const Placement place =
+        frame.ease ? PlaceInMorph(tile, morph_from_[i], *frame.ease) : Placement{tile.Bounds};
+    const QRectF s = viewport_.WorldToScreen(place.world);
+    if (!Overlaps(s, frame.width, frame.height)) continue;
+    const bool hovered = static_cast<int>(i) == hover_index_ && tile.Kind != TileKind::FreeSpace;
+    Ink ink = InkFor(tile, hovered);
+    if (place.opacity < 1) {
       // A tile fading in lies over its parent's tile: its colours are mixed with the parent's
       // as drawing it at that opacity would, and it is drawn opaque, which keeps a frame of the
       // animation as cheap as a still one.
-      const int parent = morph_parent_[i];
-      const QRgb under = parent < 0 ? 0 : drawn[static_cast<size_t>(parent)];
-      ink = ink.FadedOver(qAlpha(under) == 0 ? background : QColor::fromRgba(under), opacity);
+      ink = ink.FadedOver(ColourUnder(i, frame), place.opacity);
     }
-    if (morphing) drawn[i] = ink.fill.rgba();
-    painter.fillRect(s.intersected(view), BrushFor(ink.fill));
-    StrokeRect(painter, s, hovered ? kHoverPenWidth : kBorderPenWidth, BrushFor(ink.border), view);
-    RenderTileLabel(painter, tile, s, ink.text);
-    if (highlighted != nullptr && tile.Kind == TileKind::Directory && tile.Node == highlighted) {
+    if (frame.ease) frame.drawn[i] = ink.fill.rgba();
+    PaintTile(painter, tile, s, ink, hovered ? kHoverPenWidth : kBorderPenWidth, frame.view);
+    if (frame.highlighted != nullptr && tile.Kind == TileKind::Directory &&
+        tile.Node == frame.highlighted) {
       highlight_rect = s;
     }
   }
+  // The highlight frame lies over every tile.
   if (highlight_rect) {
-    StrokeRect(painter, *highlight_rect, kHighlightPenWidth,
-               BrushFor(ResolveBrushColor(ThemeKeys::kBrushAccent, hover_color.rgba())), view);
+    StrokeRect(painter, *highlight_rect, kHighlightPenWidth, BrushFor(look_.accent), frame.view);
   }
+}
+
+TreemapControl::Ink TreemapControl::InkFor(const TreemapTile& tile, bool hovered) const {
+  const QColor color =
+      tile.Kind == TileKind::FreeSpace
+          ? look_.free_space
+          : TreemapPalette::Resolve(
+                tile.Depth, tile.Kind == TileKind::Aggregation ? AggregateName() : tile.Name,
+                look_.bands);
+  const QColor fill = hovered ? LightenBy(color, kHoverLightening) : color;
+  return {fill, hovered ? look_.hover_border : look_.border, TileLabels::TextColorFor(fill)};
+}
+
+QColor TreemapControl::ColourUnder(size_t index, const PaintFrame& frame) const {
+  const int parent = morph_parent_[index];
+  const QRgb under = parent < 0 ? 0 : frame.drawn[static_cast<size_t>(parent)];
+  return qAlpha(under) == 0 ? look_.background : QColor::fromRgba(under);
+}
+
+void TreemapControl::PaintTile(QPainter& painter, const TreemapTile& tile, const QRectF& s,
+                               const Ink& ink, double pen_width, const QRectF& view) {
+  painter.fillRect(s.intersected(view), BrushFor(ink.fill));
+  StrokeRect(painter, s, pen_width, BrushFor(ink.border), view);
+  RenderTileLabel(painter, tile, s, ink.text);
 }
 
 void TreemapControl::RenderTileLabel(QPainter& painter, const TreemapTile& tile, const QRectF& s,
@@ -192,6 +235,17 @@ const QStaticText& TreemapControl::StaticText(const QString& text) {
     found = static_texts_.emplace(text, std::move(prepared)).first;
   }
   return found->second;
+}
+
+TreemapLook TreemapControl::ResolveLook() const {
+  TreemapLook look;
+  look.bands = ResolveBandColors();
+  look.free_space = ResolveColor(ThemeKeys::kColorTreemapFreeSpace);
+  look.background = ResolveBrushColor(ThemeKeys::kBrushBackgroundPrimary, kBackgroundFallback);
+  look.border = ResolveBrushColor(ThemeKeys::kBrushTreemapBorder, kBorderFallback);
+  look.hover_border = ResolveBrushColor(ThemeKeys::kBrushTreemapHoverBorder, kHoverBorderFallback);
+  look.accent = ResolveBrushColor(ThemeKeys::kBrushAccent, look.hover_border.rgba());
+  return look;
 }
 
 std::array<QColor, 8> TreemapControl::ResolveBandColors() const {

@@ -7,6 +7,7 @@
 
 #include "Controls/TreemapFixture.h"
 #include "Theming/ApplicationResources.h"
+#include "Theming/ThemeKeys.h"
 #include "Treemap/Palette/TreemapPalette.h"
 
 namespace tamsek {
@@ -250,6 +251,47 @@ TEST_F(TreemapControlTest, PaletteKeysOfTheWrongKindGiveShadesOfGrey) {
     // The border falls back to opaque black.
     const QRectF s = control_->Viewport().WorldToScreen(tile.Bounds);
     EXPECT_EQ(At(image, QPointF(s.center().x() - 20, s.top())), 0xFF000000) << name;
+  }
+}
+
+TEST_F(TreemapControlTest, AThemeChangeRestylesTheShownTilesAtOnce) {
+  view_model_.SetFreeSpaceBytes(200000);
+  ShowRoot(tree_.Root());
+  const QImage before = Render();
+  ThemeDictionary theme;
+  std::array<QColor, 8> bands;
+  for (size_t i = 0; i < bands.size(); ++i) {
+    bands[i] = QColor::fromHsl(static_cast<int>(i) * 40, 200, 90);
+    theme.insert(TreemapControl::PaletteKeys()[i], bands[i]);
+  }
+  constexpr QRgb kNewBorder = 0xFF20C020;
+  constexpr QRgb kNewFreeSpace = 0xFF2040A0;
+  theme.insert(ThemeKeys::kBrushTreemapBorder, SolidColorBrush{QColor::fromRgba(kNewBorder)});
+  theme.insert(ThemeKeys::kColorTreemapFreeSpace, QColor::fromRgba(kNewFreeSpace));
+  // The layout the change asks for is held: the tiles already shown take the new colours.
+  layout_.Hold();
+  ThemeResources& resources = ApplicationResources();
+  resources.AppendMergedDictionary(std::make_shared<const ThemeDictionary>(theme));
+  ASSERT_TRUE(control_->LayoutInFlight());
+  const QImage themed = Render();
+  resources.RemoveMergedDictionary(resources.MergedDictionaries().size() - 1);
+  const QImage restored = Render();
+  layout_.Release();
+  WaitUntilIdle();
+
+  const TreemapTile& free = TileNamed(QStringLiteral("Free space"));
+  EXPECT_EQ(At(themed, Inside(free)), kNewFreeSpace);
+  EXPECT_EQ(At(restored, Inside(free)), kFreeSpace);
+  for (const char* name : {"big.iso", "c.bin", "a.txt"}) {
+    const TreemapTile& tile = TileNamed(QString::fromLatin1(name));
+    const QRectF s = control_->Viewport().WorldToScreen(tile.Bounds);
+    const QPointF edge(s.center().x() - 20, s.top());
+    EXPECT_EQ(At(themed, Inside(tile)),
+              TreemapPalette::Resolve(tile.Depth, tile.Name, bands).rgba())
+        << name;
+    EXPECT_EQ(At(themed, edge), kNewBorder) << name;
+    EXPECT_EQ(At(restored, Inside(tile)), PaletteColour(tile).rgba()) << name;
+    EXPECT_EQ(At(restored, edge), At(before, edge)) << name;
   }
 }
 
