@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,10 @@ class ThemeManager;
 // and the progress view models' NotifyProgress (on the scan's progress thread). The sources
 // follow its three concerns: MainWindowViewModelScans.cpp (construction, scans, refresh),
 // MainWindowViewModelNavigation.cpp (selection, history, list, panes, settings) and
-// MainWindowViewModelItems.cpp (item commands, scan issues, settings dialog). What keeps its own
-// state sits in the classes it owns: ScanRun (the running scan), ScanMounts, NavigationHistory
-// and PaneLayout.
+// MainWindowViewModelItems.cpp (item commands, scan issues, settings dialog). What keeps state
+// of its own sits in the classes it owns: ScanRun (the running scan), ScanMounts (the mounts a
+// scan leaves out), NavigationHistory, PaneLayout, ListPane (the list's view and its sort) and
+// MainWindowCommands (the commands and their enable rules).
 class MainWindowViewModel final : public ViewModelBase {
   Q_OBJECT
 
