@@ -1,6 +1,7 @@
 #include "ViewModels/DirectoryNodeViewModel.h"
 
 #include <utility>
+#include <vector>
 
 #include "util/ByteFormatter.h"
 
@@ -77,6 +78,28 @@ void DirectoryNodeViewModel::RefreshTreeBranch() {
   // A copy: a handler of a child's notifications may refresh this wrapper and replace the list.
   const DirectoryNodeViewModelList children = *children_;
   for (const auto& child : children) child->RefreshTreeBranch();
+}
+
+std::shared_ptr<DirectoryNodeViewModel> DirectoryNodeViewModel::FindWrapper(
+    const std::shared_ptr<DirectoryNodeViewModel>& top, DirectoryNode* node, bool expand) {
+  if (!top || node == nullptr) return nullptr;
+  std::vector<DirectoryNode*> chain;
+  for (DirectoryNode* at = node; at != nullptr; at = at->Parent()) chain.push_back(at);
+  if (chain.back() != &top->Node()) return nullptr;
+  std::shared_ptr<DirectoryNodeViewModel> current = top;
+  for (auto next = chain.rbegin() + 1; next != chain.rend(); ++next) {
+    if (expand && !current->IsExpanded()) current->SetIsExpanded(true);
+    std::shared_ptr<DirectoryNodeViewModel> child;
+    for (const auto& candidate : current->Children()) {
+      if (&candidate->Node() == *next) {
+        child = candidate;
+        break;
+      }
+    }
+    if (!child) return nullptr;
+    current = std::move(child);
+  }
+  return current;
 }
 
 }  // namespace tamsek

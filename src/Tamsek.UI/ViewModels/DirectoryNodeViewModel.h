@@ -80,6 +80,12 @@ class DirectoryNodeViewModel final : public ViewModelBase, public ISelectableIte
   // Refresh here and, depth first, on every wrapper below whose children were already made.
   void RefreshTreeBranch();
 
+  // The wrapper of `node` at or below `top`, found by node identity from `top` down (making
+  // wrappers along the path; with `expand` also expanding every ancestor); null when `node` is
+  // not in `top`'s tree or its subtree was removed.
+  static std::shared_ptr<DirectoryNodeViewModel> FindWrapper(
+      const std::shared_ptr<DirectoryNodeViewModel>& top, DirectoryNode* node, bool expand);
+
  private:
   DirectoryNodeViewModelList MakeChildren() const;
   int32_t EntryCount() const;

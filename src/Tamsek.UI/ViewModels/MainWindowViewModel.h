@@ -2,7 +2,6 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Commands/AsyncRelayCommand.h"
-#include "Commands/RelayCommand.h"
 #include "Configuration/UserConfig.h"
 #include "Services/DispatcherCoalescer.h"
 #include "Services/FileOpsService.h"
@@ -22,13 +19,18 @@
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/DirectoryTreeModel.h"
 #include "ViewModels/GridLength.h"
+#include "ViewModels/ListPane.h"
 #include "ViewModels/ListRowsSortProxy.h"
+#include "ViewModels/MainWindowCommands.h"
+#include "ViewModels/NavigationHistory.h"
+#include "ViewModels/PaneLayout.h"
 #include "ViewModels/ScanIssuesBannerViewModel.h"
+#include "ViewModels/ScanMounts.h"
 #include "ViewModels/ScanProgressViewModel.h"
+#include "ViewModels/ScanRun.h"
 #include "ViewModels/TreemapViewModel.h"
 #include "ViewModels/ViewModelBase.h"
 #include "model/DirectoryNode.h"
-#include "platform/IMountEnumerator.h"
 #include "platform/IPlatformShell.h"
 #include "scanning/IFileSystem.h"
 #include "scanning/ScanOptions.h"
@@ -47,7 +49,10 @@ class ThemeManager;
 // and the progress view models' NotifyProgress (on the scan's progress thread). The sources
 // follow its three concerns: MainWindowViewModelScans.cpp (construction, scans, refresh),
 // MainWindowViewModelNavigation.cpp (selection, history, list, panes, settings) and
-// MainWindowViewModelItems.cpp (item commands, scan issues, settings dialog).
+// MainWindowViewModelItems.cpp (item commands, scan issues, settings dialog). What keeps state
+// of its own sits in the classes it owns: ScanRun (the running scan), ScanMounts (the mounts a
+// scan leaves out), NavigationHistory, PaneLayout, ListPane (the list's view and its sort) and
+// MainWindowCommands (the commands and their enable rules).
 class MainWindowViewModel final : public ViewModelBase {
   Q_OBJECT
 
@@ -84,20 +89,13 @@ class MainWindowViewModel final : public ViewModelBase {
       u"Couldn't enumerate any mounted disks. Use 'Open' to pick a folder instead.";
   // The crash-log context of a scan started by Open, Open disk or Rescan that failed.
   static constexpr char kScanFailedContext[] = "MainWindowViewModel.Scan";
-  static constexpr int32_t kRefreshIntervalMs = 33;
+  static constexpr int32_t kRefreshIntervalMs = ScanRun::kRefreshIntervalMs;
 
-  // The figures of the scanned drive.
-  struct DriveStats {
-    int64_t UsedBytes = 0;
-    int64_t FreeBytes = 0;
-    int64_t TotalBytes = 0;
-    friend bool operator==(const DriveStats&, const DriveStats&) = default;
-  };
-
+  using DriveStats = ScanRun::DriveStats;
   using FolderPickerFactory = std::function<std::unique_ptr<IFolderPicker>()>;
   // Makes the platform's mount enumerator for each listing (MountEnumeratorFactory::Create by
   // default); it may throw, which counts as empty lists.
-  using MountEnumeratorMaker = std::function<std::unique_ptr<IMountEnumerator>()>;
+  using MountEnumeratorMaker = ScanMounts::EnumeratorMaker;
 
   // `settings` none loads the settings file at the default path; a record given without a
   // `settings_path` gives a view model that never writes the settings file. Every service may be
@@ -118,34 +116,34 @@ class MainWindowViewModel final : public ViewModelBase {
 
   // The folder of the current or last scan, in the file system's bytes; never cleared.
   const std::optional<std::string>& ScanRootPath() const { return scan_root_path_; }
-  const std::shared_ptr<ScanSession>& CurrentSession() const { return current_session_; }
+  const std::shared_ptr<ScanSession>& CurrentSession() const { return scan_.Session(); }
   // A scan started here runs and has not been stopped.
-  bool IsScanRunning() const { return scan_cancellation_ != nullptr; }
+  bool IsScanRunning() const { return scan_.IsRunning(); }
   const UserConfig& Settings() const { return settings_; }
   bool SaveEnabled() const { return save_enabled_; }
   // The 33 ms refresh tick; null when there was no UI thread to run it.
-  DispatcherCoalescer* RefreshTimer() const { return refresh_timer_.get(); }
-  std::optional<int64_t> DriveFreeBytes() const { return drive_free_bytes_; }
-  std::optional<int64_t> DriveTotalBytes() const { return drive_total_bytes_; }
-  int32_t RefreshThrottleMs() const { return refresh_throttle_ms_; }
-  void SetRefreshThrottleMs(int32_t milliseconds) { refresh_throttle_ms_ = milliseconds; }
-  bool RefreshPending() const { return refresh_pending_.load(std::memory_order_acquire); }
+  DispatcherCoalescer* RefreshTimer() const { return scan_.RefreshTimer(); }
+  std::optional<int64_t> DriveFreeBytes() const { return scan_.DriveFreeBytes(); }
+  std::optional<int64_t> DriveTotalBytes() const { return scan_.DriveTotalBytes(); }
+  int32_t RefreshThrottleMs() const { return scan_.ThrottleMs(); }
+  void SetRefreshThrottleMs(int32_t milliseconds) { scan_.SetThrottleMs(milliseconds); }
+  bool RefreshPending() const { return scan_.RefreshPending(); }
 
-  RelayCommand<>& ToggleTreePaneCommand() { return *toggle_tree_pane_command_; }
-  RelayCommand<>& ToggleMiddlePaneCommand() { return *toggle_middle_pane_command_; }
-  RelayCommand<>& ToggleListPaneCommand() { return *toggle_list_pane_command_; }
-  AsyncRelayCommand& OpenCommand() { return *open_command_; }
-  AsyncRelayCommand& OpenDiskCommand() { return *open_disk_command_; }
-  AsyncRelayCommand& StopCommand() { return *stop_command_; }
-  AsyncRelayCommand& RescanCommand() { return *rescan_command_; }
-  RelayCommand<>& UpCommand() { return *up_command_; }
-  AsyncRelayCommand& DeleteCommand() { return *delete_command_; }
-  AsyncRelayCommand& OpenFileCommand() { return *open_file_command_; }
-  AsyncRelayCommand& OpenFolderCommand() { return *open_folder_command_; }
-  AsyncRelayCommand& PropertiesCommand() { return *properties_command_; }
-  AsyncRelayCommand& CopyPathCommand() { return *copy_path_command_; }
-  AsyncRelayCommand& ShowScanIssuesCommand() { return *show_scan_issues_command_; }
-  AsyncRelayCommand& OpenSettingsCommand() { return *open_settings_command_; }
+  RelayCommand<>& ToggleTreePaneCommand() { return commands_.ToggleTreePane; }
+  RelayCommand<>& ToggleMiddlePaneCommand() { return commands_.ToggleMiddlePane; }
+  RelayCommand<>& ToggleListPaneCommand() { return commands_.ToggleListPane; }
+  AsyncRelayCommand& OpenCommand() { return commands_.Open; }
+  AsyncRelayCommand& OpenDiskCommand() { return commands_.OpenDisk; }
+  AsyncRelayCommand& StopCommand() { return commands_.Stop; }
+  AsyncRelayCommand& RescanCommand() { return commands_.Rescan; }
+  RelayCommand<>& UpCommand() { return commands_.Up; }
+  AsyncRelayCommand& DeleteCommand() { return commands_.Delete; }
+  AsyncRelayCommand& OpenFileCommand() { return commands_.OpenFile; }
+  AsyncRelayCommand& OpenFolderCommand() { return commands_.OpenFolder; }
+  AsyncRelayCommand& PropertiesCommand() { return commands_.Properties; }
+  AsyncRelayCommand& CopyPathCommand() { return commands_.CopyPath; }
+  AsyncRelayCommand& ShowScanIssuesCommand() { return commands_.ShowScanIssues; }
+  AsyncRelayCommand& OpenSettingsCommand() { return commands_.OpenSettings; }
 
   // Stops a running scan, lists the mounts below `path` (asking which to include when there
   // are any), then scans `path` over `file_system` and ends when the scan has ended (or at
@@ -159,20 +157,25 @@ class MainWindowViewModel final : public ViewModelBase {
   // The refresh step: of the timer (`force` false; throttled during a scan) and of a scan's end.
   void TickRefresh(bool force);
   void RaiseScanCommandStates();
-  ScanOptions BuildScanOptions(std::vector<std::string> excluded_mount_paths) const;
+  ScanOptions BuildScanOptions(std::vector<std::string> excluded_mount_paths) const {
+    return ScanRun::OptionsFor(settings_, std::move(excluded_mount_paths));
+  }
   void PushFreeSpaceToTreemap();
-  // The figures of the drive when `path` is its root, otherwise none; never fails.
-  static std::optional<DriveStats> TryGetDriveStats(const std::string& path);
+  static std::optional<DriveStats> TryGetDriveStats(const std::string& path) {
+    return ScanRun::ReadDriveStats(path);
+  }
 
   QCoro::Task<> OpenViaPickerAsync();
   QCoro::Task<> OpenDiskAsync();
   QCoro::Task<> RescanAsync();
   void Up();
   // The current root's Updated handler; runs on scan workers and only marks a refresh pending.
-  void OnRootUpdated(DirectoryNode& node);
+  void OnRootUpdated(DirectoryNode& /*node*/) { scan_.MarkRefreshPending(); }
 
   // For tests and benchmarks: how mounts are listed.
-  void SetMountEnumeratorMaker(MountEnumeratorMaker maker) { mount_enumerator_maker_ = maker; }
+  void SetMountEnumeratorMaker(MountEnumeratorMaker maker) {
+    mounts_.SetEnumeratorMaker(std::move(maker));
+  }
 
   // --- Selection, navigation, list and panes --------------------------------------------------
 
@@ -189,50 +192,50 @@ class MainWindowViewModel final : public ViewModelBase {
 
   const std::shared_ptr<DirectoryNodeViewModel>& SelectedNode() const { return selected_node_; }
   void SetSelectedNode(std::shared_ptr<DirectoryNodeViewModel> wrapper);
-  const std::shared_ptr<DirectoryNodeViewModel>& ListRoot() const { return list_root_; }
+  const std::shared_ptr<DirectoryNodeViewModel>& ListRoot() const { return list_.Root(); }
   void SetListRoot(std::shared_ptr<DirectoryNodeViewModel> wrapper);
   // The list pane's model: the rows of ListRoot behind their sort; null without ListRoot. A new
   // view after every rebuild ("ListRowsView" is notified); the previous one is destroyed right
   // after that notification.
-  ListRowsSortProxy* ListRowsView() const { return list_rows_view_.get(); }
+  ListRowsSortProxy* ListRowsView() const { return list_.View(); }
   // A tree wrapper or a list row (a row handed out by ListRowsView); what the item commands act
   // on.
   const std::shared_ptr<const ISelectableItem>& SelectedItem() const { return selected_item_; }
   void SetSelectedItem(std::shared_ptr<const ISelectableItem> item);
   bool SelectedItemIsFile() const;
 
-  const std::vector<std::shared_ptr<DirectoryNodeViewModel>>& History() const { return history_; }
-  int32_t HistoryIndex() const { return history_index_; }
+  const NavigationHistory::Entries& History() const { return history_.Items(); }
+  int32_t HistoryIndex() const { return history_.Index(); }
   void NavigateBack();
   void NavigateForward();
 
-  // The wrapper of `node` in the current tree, found by node identity from the root down
-  // (making wrappers along the path; with `expand` also expanding every ancestor); none for a
-  // node of another tree or of a removed subtree.
-  std::shared_ptr<DirectoryNodeViewModel> FindWrapperByPath(DirectoryNode* node, bool expand);
+  // The wrapper of `node` in the current tree (DirectoryNodeViewModel::FindWrapper).
+  std::shared_ptr<DirectoryNodeViewModel> FindWrapperByPath(DirectoryNode* node, bool expand) {
+    return DirectoryNodeViewModel::FindWrapper(root_node_view_model_, node, expand);
+  }
   // The treemap's drill action.
   void SetSelectionFromTreemap(DirectoryNode* node);
 
-  bool TreePaneVisible() const { return tree_pane_visible_; }
+  bool TreePaneVisible() const { return panes_.IsVisible(Pane::kTree); }
   void SetTreePaneVisible(bool visible);
-  bool MiddlePaneVisible() const { return middle_pane_visible_; }
+  bool MiddlePaneVisible() const { return panes_.IsVisible(Pane::kMiddle); }
   void SetMiddlePaneVisible(bool visible);
-  bool ListPaneVisible() const { return list_pane_visible_; }
+  bool ListPaneVisible() const { return panes_.IsVisible(Pane::kList); }
   void SetListPaneVisible(bool visible);
-  bool FreeSpaceVisible() const { return free_space_visible_; }
+  bool FreeSpaceVisible() const { return panes_.FreeSpaceVisible(); }
   void SetFreeSpaceVisible(bool visible);
-  double TreePaneWidth() const { return tree_pane_width_; }
-  double ListPaneWidth() const { return list_pane_width_; }
+  double TreePaneWidth() const { return panes_.TreePaneWidth(); }
+  double ListPaneWidth() const { return panes_.ListPaneWidth(); }
 
-  bool TreeIsOnlyPane() const;
-  GridLength TreeColumnWidth() const;
-  bool TreeSplitterVisible() const;
-  GridLength TreeSplitterWidth() const;
-  GridLength MiddleColumnWidth() const;
-  bool ListSplitterVisible() const;
-  GridLength ListSplitterWidth() const;
-  GridLength ListColumnWidth() const;
-  int32_t ListPaneColumn() const;
+  bool TreeIsOnlyPane() const { return panes_.TreeIsOnlyPane(); }
+  GridLength TreeColumnWidth() const { return panes_.TreeColumnWidth(); }
+  bool TreeSplitterVisible() const { return panes_.TreeSplitterVisible(); }
+  GridLength TreeSplitterWidth() const { return panes_.TreeSplitterWidth(); }
+  GridLength MiddleColumnWidth() const { return panes_.MiddleColumnWidth(); }
+  bool ListSplitterVisible() const { return panes_.ListSplitterVisible(); }
+  GridLength ListSplitterWidth() const { return panes_.ListSplitterWidth(); }
+  GridLength ListColumnWidth() const { return panes_.ListColumnWidth(); }
+  int32_t ListPaneColumn() const { return panes_.ListPaneColumn(); }
 
   // The pixel width of the tree or list column as the window laid it out.
   void NotifyTreePaneWidthChanged(double width);
@@ -256,13 +259,12 @@ class MainWindowViewModel final : public ViewModelBase {
   QCoro::Task<> ShowScanIssuesAsync();
   QCoro::Task<> OpenSettingsAsync();
   // Whether `path` is `root` or lies below it, by the platform's rule for letter case.
-  static bool IsInsideScanRoot(const std::string& path, const std::string& root);
+  static bool IsInsideScanRoot(const std::string& path, const std::string& root) {
+    return ScanRun::IsInsideScanRoot(path, root);
+  }
 
  private:
-  struct MountLists {
-    std::vector<MountInfo> Under;
-    std::vector<std::string> AutoExcluded;
-  };
+  using Pane = PaneLayout::Pane;
 
   // OpenAsync; `started` receives the session it started, if it got that far.
   QCoro::Task<> ScanAsync(std::string path, std::shared_ptr<const IFileSystem> file_system,
@@ -271,24 +273,20 @@ class MainWindowViewModel final : public ViewModelBase {
   // A scan of Open, Open disk or Rescan: a failure goes to the crash log and the status back to
   // idle (unless a newer scan has taken over meanwhile).
   QCoro::Task<> ScanFromCommandAsync(std::string path);
-  static MountLists ListMounts(const MountEnumeratorMaker& maker, std::string path,
-                               bool with_mounts);
-  static std::vector<MountInfo> ListAllMounts(const MountEnumeratorMaker& maker);
-  void SetListRowsView(std::shared_ptr<ListRowsSortProxy> view);
+  // The new session's tree in every view, selected at its root, with a history of its own.
+  void ShowNewTree(const std::shared_ptr<DirectoryNode>& root);
+  // The bookkeeping of a scan that has ended, whether it completed, was cancelled or failed.
+  void FinishScan(const std::shared_ptr<ScanSession>& session,
+                  const std::shared_ptr<std::stop_source>& cancellation,
+                  const ScanSession::Outcome& outcome);
   // A forced refresh that also builds the list view once more (when a scan has ended and after a
   // delete), so that its rows show the current figures.
   void RefreshWithListRebuild();
-  void SetPaneFlag(bool& field, bool visible, const QString& name);
-  void OnListRootPropertyChanged(const QString& property_name);
+  void SetPaneFlag(Pane pane, bool visible, const QString& name);
   void Navigate(int32_t step);
   // Whether the node is part of the current scan tree: none of its ancestors (nor itself) was
   // deleted.
   bool IsInCurrentTree(const DirectoryNode& node) const;
-  // The row of the new view that shows the same item as `row` of an earlier build of the same
-  // directory: the same subdirectory node, or the file of the same name; null when it is gone.
-  std::shared_ptr<const ListRowViewModel> RowShowingSameItem(const ListRowViewModel& row) const;
-  bool CanDelete() const;
-  bool CanOpenFile() const;
 
   UserConfig settings_;
   std::optional<QString> settings_path_;
@@ -296,60 +294,29 @@ class MainWindowViewModel final : public ViewModelBase {
   std::shared_ptr<DirectoryNode> root_node_;
   std::shared_ptr<DirectoryNodeViewModel> root_node_view_model_;
   std::shared_ptr<DirectoryNodeViewModel> selected_node_;
-  std::shared_ptr<DirectoryNodeViewModel> list_root_;
-  std::shared_ptr<ListRowsSortProxy> list_rows_view_;
   std::shared_ptr<const ISelectableItem> selected_item_;
   std::optional<std::string> scan_root_path_;
-  std::shared_ptr<ScanSession> current_session_;
-  std::shared_ptr<std::stop_source> scan_cancellation_;
   FolderPickerFactory folder_picker_factory_;
   std::shared_ptr<FileOpsService> file_ops_;
   std::shared_ptr<IDialogService> dialogs_;
-  std::unique_ptr<DispatcherCoalescer> refresh_timer_;
+  MainWindowCommands commands_;
   std::unique_ptr<TreemapViewModel> treemap_;
-  std::vector<std::shared_ptr<DirectoryNodeViewModel>> history_;
+  NavigationHistory history_;
   std::unique_ptr<ScanProgressViewModel> progress_;
   std::unique_ptr<ScanIssuesBannerViewModel> banner_;
-  std::unique_ptr<RelayCommand<>> toggle_tree_pane_command_;
-  std::unique_ptr<RelayCommand<>> toggle_middle_pane_command_;
-  std::unique_ptr<RelayCommand<>> toggle_list_pane_command_;
-  std::unique_ptr<AsyncRelayCommand> open_command_;
-  std::unique_ptr<AsyncRelayCommand> open_disk_command_;
-  std::unique_ptr<AsyncRelayCommand> stop_command_;
-  std::unique_ptr<AsyncRelayCommand> rescan_command_;
-  std::unique_ptr<RelayCommand<>> up_command_;
-  std::unique_ptr<AsyncRelayCommand> delete_command_;
-  std::unique_ptr<AsyncRelayCommand> open_file_command_;
-  std::unique_ptr<AsyncRelayCommand> open_folder_command_;
-  std::unique_ptr<AsyncRelayCommand> properties_command_;
-  std::unique_ptr<AsyncRelayCommand> copy_path_command_;
-  std::unique_ptr<AsyncRelayCommand> show_scan_issues_command_;
-  std::unique_ptr<AsyncRelayCommand> open_settings_command_;
-  double tree_pane_width_ = UserConfig::kDefaultTreePaneWidth;
-  double list_pane_width_ = UserConfig::kDefaultListPaneWidth;
-  int32_t history_index_ = -1;
-  int32_t refresh_throttle_ms_ = 250;
+  // Destroyed before the status views it feeds.
+  ScanRun scan_;
+  ScanMounts mounts_;
+  PaneLayout panes_;
   bool save_enabled_ = true;
-  bool tree_pane_visible_ = true;
-  bool middle_pane_visible_ = true;
-  bool list_pane_visible_ = true;
-  bool free_space_visible_ = true;
   bool navigating_ = false;
   bool syncing_selection_ = false;
-  std::atomic<bool> refresh_pending_{false};
-  std::optional<int64_t> drive_free_bytes_;
-  std::optional<int64_t> drive_total_bytes_;
-  bool refresh_ticked_ = false;
   bool list_rebuild_wanted_ = false;
-  int64_t last_refresh_tick_ = 0;
 
-  MountEnumeratorMaker mount_enumerator_maker_;
   std::unique_ptr<DirectoryTreeModel> tree_model_;
   DirectoryNode::SubscriptionId root_subscription_ = 0;
-  ScanSession::SubscriptionId progress_subscription_ = 0;
-  ScanSession::SubscriptionId banner_subscription_ = 0;
-  QMetaObject::Connection list_root_connection_;
-  QMetaObject::Connection list_sort_connection_;
+  // After settings_, whose sort it reads.
+  ListPane list_;
 };
 
 }  // namespace tamsek

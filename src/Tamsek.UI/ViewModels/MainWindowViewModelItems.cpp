@@ -1,52 +1,12 @@
 // The commands that act on the selected item, the scan-issue list and the settings dialog.
 #include <QCoroTask>
-#include <filesystem>
 #include <utility>
 
-#include "Theming/ThemeManager.h"
 #include "ViewModels/MainWindowViewModel.h"
 #include "ViewModels/ScanIssuesViewModel.h"
-#include "ViewModels/SettingsViewModel.h"
-#include "platform/FileNames.h"
-#include "util/OrdinalIgnoreCase.h"
-#include "util/Paths.h"
+#include "ViewModels/SettingsViewModelFactory.h"
 
 namespace tamsek {
-namespace {
-
-// The absolute, normalised form of a path without trailing separators (the root "/" becomes
-// empty, so that "/" + "/" + name still reads as below it).
-std::string Comparable(const std::string& path) {
-  std::string full =
-      std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
-  while (!full.empty() && IsPathSeparator(full.back())) full.pop_back();
-  return full;
-}
-
-}  // namespace
-
-bool MainWindowViewModel::IsInsideScanRoot(const std::string& path, const std::string& root) {
-  try {
-    const std::string full_path = Comparable(path);
-    const std::string full_root = Comparable(root);
-    if (full_path == full_root) return true;
-    return full_path.size() > full_root.size() && IsPathSeparator(full_path[full_root.size()]) &&
-           full_path.starts_with(full_root);
-  } catch (...) {
-    return false;
-  }
-}
-
-bool MainWindowViewModel::CanDelete() const {
-  if (!selected_item_) return false;
-  // A synthetic tree owns nothing on the disk, whatever its paths name there.
-  if (current_session_ && !current_session_->FileSystem().IsOnDisk()) return false;
-  // The scan root is the one item outside any directory; it cannot be deleted.
-  return selected_item_->ContainingDirectory() != nullptr;
-}
-
-bool MainWindowViewModel::CanOpenFile() const { return SelectedItemIsFile(); }
-
 QCoro::Task<> MainWindowViewModel::DeleteAsync() {
   if (!file_ops_ || !selected_item_ || !scan_root_path_) co_return;
   const std::shared_ptr<const ISelectableItem> item = selected_item_;
@@ -62,9 +22,9 @@ QCoro::Task<> MainWindowViewModel::DeleteAsync() {
   } else {
     // A directory row of the list selected its tree directory, which is gone now: the tree goes
     // back to the directory the list shows.
-    if (selected_node_ && list_root_ && !IsInCurrentTree(selected_node_->Node()) &&
-        IsInCurrentTree(list_root_->Node())) {
-      SetSelectedNode(list_root_);
+    if (selected_node_ && ListRoot() && !IsInCurrentTree(selected_node_->Node()) &&
+        IsInCurrentTree(ListRoot()->Node())) {
+      SetSelectedNode(ListRoot());
     }
     SetSelectedItem(nullptr);
   }
@@ -95,75 +55,19 @@ QCoro::Task<> MainWindowViewModel::CopyPathAsync() {
 }
 
 QCoro::Task<> MainWindowViewModel::ShowScanIssuesAsync() {
-  if (!dialogs_ || !current_session_) co_return;
-  ScanIssuesViewModel issues(current_session_->Issues().Items());
+  if (!dialogs_ || !scan_.Session()) co_return;
+  ScanIssuesViewModel issues(scan_.Session()->Issues().Items());
   co_await dialogs_->ShowScanIssuesAsync(&issues);
 }
 
 QCoro::Task<> MainWindowViewModel::OpenSettingsAsync() {
   if (!dialogs_) co_return;
-  ThemeManager* manager = theme_manager_;
-  QList<ThemeInfo> themes;
-  if (manager != nullptr) {
-    themes = manager->EnumerateThemes();
-  } else {
-    ThemeInfo only;
-    only.Name = settings_.ThemeName.value_or(QString());
-    only.IsBundled = true;
-    themes.append(only);
-  }
-
-  SettingsViewModel::ApplyTheme apply_theme =
-      [manager](const QString& name) -> std::optional<QString> {
-    if (manager == nullptr) return std::nullopt;
-    QString error;
-    if (manager->TryApplyTheme(name, &error)) return std::nullopt;
-    return error;
-  };
-  SettingsViewModel::Save save = [this](const UserConfig& record) {
-    settings_ = record;
-    SaveConfig();
-  };
-  std::shared_ptr<IDialogService> dialogs = dialogs_;
-  SettingsViewModel::ShowError show_error = [dialogs](QString title, QString message) {
-    return dialogs->ShowErrorAsync(std::move(title), std::move(message));
-  };
-  SettingsViewModel::ApplyDensity apply_density =
-      [manager](DensityPreset preset) -> std::optional<QString> {
-    if (manager == nullptr) return std::nullopt;
-    const DensityPreset previous = manager->Density();
-    manager->SetDensity(preset);
-    QString error;
-    if (manager->TryApplyTheme(manager->CurrentThemeName(), &error)) return std::nullopt;
-    manager->SetDensity(previous);
-    return error;
-  };
-  SettingsViewModel::PickThemeFile pick_theme_file;
-  SettingsViewModel::ImportTheme import_theme;
-  SettingsViewModel::ReloadThemes reload_themes;
-  if (manager != nullptr) {
-    pick_theme_file = [dialogs] { return dialogs->PickThemeFileAsync(); };
-    import_theme = [manager](const QString& file_path) {
-      SettingsViewModel::ImportResult result;
-      QString name;
-      QString error;
-      if (manager->TryImportTheme(file_path, &name, &error)) {
-        result.ThemeName = name;
-      } else {
-        result.Error = error;
-      }
-      return result;
-    };
-    reload_themes = [manager]() -> std::optional<QList<ThemeInfo>> {
-      return manager->EnumerateThemes();
-    };
-  }
-
-  SettingsViewModel settings(settings_, std::move(themes), std::move(apply_theme), std::move(save),
-                             std::move(show_error), std::move(apply_density),
-                             std::move(pick_theme_file), std::move(import_theme),
-                             std::move(reload_themes));
-  co_await dialogs_->ShowSettingsAsync(&settings);
+  const std::unique_ptr<SettingsViewModel> settings = SettingsViewModelFactory::Create(
+      settings_, theme_manager_, dialogs_, [this](const UserConfig& record) {
+        settings_ = record;
+        SaveConfig();
+      });
+  co_await dialogs_->ShowSettingsAsync(settings.get());
 }
 
 }  // namespace tamsek
