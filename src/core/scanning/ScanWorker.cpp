@@ -8,6 +8,55 @@
 
 namespace tamsek {
 
+// Built only where it is needed: a path costs the node's depth, and a deep plan lists every
+// directory without one.
+class ScanWorker::LazyPath {
+ public:
+  explicit LazyPath(const WorkItem& item) : item_(item) {}
+
+  const std::string& Get() {
+    if (!path_) path_ = item_.AbsolutePath();
+    return *path_;
+  }
+
+ private:
+  const WorkItem& item_;
+  std::optional<std::string> path_;
+};
+
+namespace {
+
+// The files of one listing that the node keeps: the first entry of a repeated name stays (only
+// sources that may repeat names are checked); a repeat is still counted.
+struct KeptFiles {
+  // One flag per file, set on a repeat; empty where names are unique. Bytes rather than
+  // vector<bool>: cheaper to test.
+  std::vector<char> repeated;
+  size_t count = 0;
+  size_t name_bytes = 0;
+
+  bool Keeps(size_t i) const { return repeated.empty() || !repeated[i]; }
+};
+
+KeptFiles SelectKeptFiles(const DirectoryListing& listing) {
+  const std::vector<ListedFile>& files = listing.Files();
+  KeptFiles kept{std::vector<char>(listing.NamesUnique() ? 0 : files.size(), 0), files.size(), 0};
+  if (!kept.repeated.empty()) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+      kept.repeated[i] = seen.insert(files[i].Name).second ? 0 : 1;
+      if (kept.repeated[i]) --kept.count;
+    }
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (kept.Keeps(i)) kept.name_bytes += files[i].Name.size();
+  }
+  return kept;
+}
+
+}  // namespace
+
 ScanWorker::Ending ScanWorker::Run(std::stop_token token) {
   while (true) {
     switch (work_.Channel().WaitToRead(token)) {
@@ -38,84 +87,76 @@ ScanWorker::Ending ScanWorker::Run(std::stop_token token) {
 void ScanWorker::Process(const WorkItem& item) {
   DirectoryNode& node = *item.Node;
   DirectoryNode::Tree& tree = item.Tree != nullptr ? *item.Tree : node.OwningTree();
-  const std::optional<int64_t> volume = item.VolumeId;
   node.SetState(ScanState::Scanning);
-
-  // Built only where it is needed: a path costs the node's depth, and a deep plan lists every
-  // directory without one.
-  std::optional<std::string> full_path;
-  const auto path = [&]() -> const std::string& {
-    if (!full_path) full_path = item.AbsolutePath();
-    return *full_path;
-  };
-  DirectoryListing listing;
-  try {
-    listing = item.Listed ? file_system_.ListSubdirectoryNode(node, *item.Listed)
-                          : file_system_.List(path());
-  } catch (const FileSystemError& error) {
-    const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
-    issues_.RecordInaccessible(path(), denied);
-    node.RecordIssue(path(), denied);
+  LazyPath path(item);
+  const std::optional<DirectoryListing> listing = List(item, path);
+  if (!listing) {
     node.SetState(ScanState::Error);
     return;
   }
+  StoreFiles(item, tree, *listing);
+  EnqueueSubdirectories(item, tree, *listing, path);
+  node.SetState(ScanState::Complete);
+}
 
-  // The first entry of a repeated name stays (only sources that may repeat names are checked);
-  // the repeat is still counted below.
+std::optional<DirectoryListing> ScanWorker::List(const WorkItem& item, LazyPath& path) {
+  try {
+    return item.Listed ? file_system_.ListSubdirectoryNode(*item.Node, *item.Listed)
+                       : file_system_.List(path.Get());
+  } catch (const FileSystemError& error) {
+    const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
+    issues_.RecordInaccessible(path.Get(), denied);
+    item.Node->RecordIssue(path.Get(), denied);
+    return std::nullopt;
+  }
+}
+
+void ScanWorker::StoreFiles(const WorkItem& item, DirectoryNode::Tree& tree,
+                            const DirectoryListing& listing) {
+  DirectoryNode& node = *item.Node;
   const std::vector<ListedFile>& files = listing.Files();
-  // Bytes rather than vector<bool>: cheaper to test.
-  std::vector<char> repeated(listing.NamesUnique() ? 0 : files.size(), 0);
-  size_t kept = files.size();
-  size_t name_bytes = 0;
-  if (!repeated.empty()) {
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(files.size());
-    for (size_t i = 0; i < files.size(); ++i) {
-      repeated[i] = seen.insert(files[i].Name).second ? 0 : 1;
-      if (repeated[i]) --kept;
-    }
-  }
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (repeated.empty() || !repeated[i]) name_bytes += files[i].Name.size();
-  }
-  FileBlockWriter block = node.NewFileWriter(tree, kept, name_bytes);
+  const KeptFiles kept = SelectKeptFiles(listing);
+  FileBlockWriter block = node.NewFileWriter(tree, kept.count, kept.name_bytes);
   int64_t bytes = 0;
   int64_t items = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     const ListedFile& file = files[i];
     bool counted = false;
     const bool linked_again =
-        file.FileId && volume && !hardlinks_.TryRegister(*volume, *file.FileId);
+        file.FileId && item.VolumeId && !hardlinks_.TryRegister(*item.VolumeId, *file.FileId);
     if (!linked_again && file.SizeBytes > 0) {
       bytes += file.SizeBytes;
       ++items;
       counted = true;
     }
-    if (repeated.empty() || !repeated[i]) {
-      block.Add(file.Name, file.SizeBytes, file.LastModified, counted);
-    }
+    if (kept.Keeps(i)) block.Add(file.Name, file.SizeBytes, file.LastModified, counted);
   }
   node.AddFiles(std::move(block));
   if (bytes != 0 || items != 0) node.Accumulate(bytes, items);
+}
 
+bool ScanWorker::Skips(const WorkItem& item, const ListedDirectory& dir, LazyPath& path) const {
+  if (dir.IsSymlink && !options_.FollowSymlinks) return true;
+  if (dir.VolumeId && item.VolumeId && *dir.VolumeId != *item.VolumeId &&
+      (!options_.CrossFilesystemBoundaries ||
+       options_.IsExcluded(JoinPath(path.Get(), dir.Name)))) {
+    return true;
+  }
+  // A followed link back into its own ancestry would repeat that subtree until paths grew too
+  // long, inflating every total on the way.
+  return dir.IsSymlink && dir.Identity && item.Ancestors && item.Ancestors->Contains(*dir.Identity);
+}
+
+void ScanWorker::EnqueueSubdirectories(const WorkItem& item, DirectoryNode::Tree& tree,
+                                       const DirectoryListing& listing, LazyPath& path) {
+  DirectoryNode& node = *item.Node;
   std::vector<DirectoryNode*> children;
   std::unordered_map<std::string_view, DirectoryNode*> made_here;  // only for repeating sources
   std::vector<WorkItem> work;
   children.reserve(listing.Directories().size());
   work.reserve(listing.Directories().size());
   for (const ListedDirectory& dir : listing.Directories()) {
-    if (dir.IsSymlink && !options_.FollowSymlinks) continue;
-    if (dir.VolumeId && volume && *dir.VolumeId != *volume) {
-      if (!options_.CrossFilesystemBoundaries || options_.IsExcluded(JoinPath(path(), dir.Name))) {
-        continue;
-      }
-    }
-    // A followed link back into its own ancestry would repeat that subtree until paths grew too
-    // long, inflating every total on the way.
-    if (dir.IsSymlink && dir.Identity && item.Ancestors &&
-        item.Ancestors->Contains(*dir.Identity)) {
-      continue;
-    }
+    if (Skips(item, dir, path)) continue;
     DirectoryNode* child = node.FindSubdirectory(dir.Name);
     if (child == nullptr && !listing.NamesUnique()) {
       auto it = made_here.find(dir.Name);
@@ -131,12 +172,11 @@ void ScanWorker::Process(const WorkItem& item) {
     if (options_.FollowSymlinks && dir.Identity) {
       ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
     }
-    work.push_back({child, dir.VolumeId ? dir.VolumeId : volume, std::move(ancestors),
+    work.push_back({child, dir.VolumeId ? dir.VolumeId : item.VolumeId, std::move(ancestors),
                     ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}, &tree});
   }
   node.AddSubdirectories(tree, children);
   work_.EnqueueAll(work);
-  node.SetState(ScanState::Complete);
 }
 
 }  // namespace tamsek
