@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <stop_token>
 
 #include "model/ScanIssues.h"
@@ -37,18 +36,6 @@ class ScanWorker {
   void Process(const WorkItem& item);
 
  private:
-  class LazyPath;
-
-  // The listing phase: none when the directory could not be listed, recorded as an issue.
-  std::optional<DirectoryListing> List(const WorkItem& item, LazyPath& path);
-  // The files phase: the node's files, and their totals added up its ancestry.
-  void StoreFiles(const WorkItem& item, DirectoryNode::Tree& tree, const DirectoryListing& listing);
-  // The subdirectories phase: a child node for each one scanned, queued for listing.
-  void EnqueueSubdirectories(const WorkItem& item, DirectoryNode::Tree& tree,
-                             const DirectoryListing& listing, LazyPath& path);
-  // Links not followed, other filesystems not crossed into, links back into their ancestry.
-  bool Skips(const WorkItem& item, const ListedDirectory& dir, LazyPath& path) const;
-
   const IFileSystem& file_system_;
   const ScanOptions& options_;
   ScanIssues& issues_;
