@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -431,6 +433,14 @@ TEST(PlanFileSystemTest, ReleasesTheLineSourceAfterSuccessAndFormatErrors) {
   EXPECT_FALSE(*rejected.alive);
 }
 
+int ProcessId() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return getpid();
+#endif
+}
+
 class PlanFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -438,11 +448,17 @@ class PlanFileTest : public ::testing::Test {
     // A parameterised test's name holds a '/', which would make a folder below another.
     std::string name = std::string("tamsek_plan_") + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    folder_ = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    // The process id and a counter keep two runs of the suite on one machine apart; a folder
+    // that exists anyway belongs to someone else and is not taken over.
+    static int counter = 0;
+    name += "_" + std::to_string(ProcessId()) + "_" + std::to_string(counter++);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
+    ASSERT_TRUE(std::filesystem::create_directory(folder)) << folder << " exists already";
+    folder_ = folder;
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
 
   std::string Write(const std::string& bytes) {
     const std::filesystem::path path = folder_ / "plan.txt";
