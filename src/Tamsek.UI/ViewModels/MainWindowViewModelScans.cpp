@@ -2,14 +2,12 @@
 // of the views while the tree grows.
 #include <QCoroFuture>
 #include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
 
 #include "Diagnostics/CrashLogger.h"
+#include "Services/ApplicationThreadPromise.h"
 #include "ViewModels/MainWindowViewModel.h"
 #include "platform/DriveSpace.h"
 #include "platform/MountEnumeratorFactory.h"
@@ -26,26 +24,21 @@ int64_t MonotonicMilliseconds() {
 }
 
 // The scan as something to await on the UI thread: the session completes on a background
-// thread, and the future's watcher brings the outcome back to the awaiting thread. The session
-// is started from a pool thread too: starting its threads maps their stacks while the first
-// workers already fault pages in, and on the UI thread that wait froze the window.
+// thread, and the outcome is handed back to the application thread. The session is started from
+// a pool thread too: starting its threads maps their stacks while the first workers already fault
+// pages in, and on the UI thread that wait froze the window.
 QFuture<ScanSession::Outcome> RunSession(std::shared_ptr<ScanSession> session,
                                          std::stop_token token) {
-  auto promise = std::make_shared<QPromise<ScanSession::Outcome>>();
-  QFuture<ScanSession::Outcome> done = promise->future();
-  promise->start();
-  const auto finish = [promise](ScanSession::Outcome outcome) {
-    promise->addResult(std::move(outcome));
-    promise->finish();
-  };
-  QThreadPool::globalInstance()->start(
-      [session = std::move(session), token = std::move(token), finish] {
-        try {
-          session->RunAsync(token, finish);
-        } catch (...) {
-          finish({std::nullopt, std::current_exception()});
-        }
-      });
+  const ApplicationThreadPromise<ScanSession::Outcome> promise;
+  QFuture<ScanSession::Outcome> done = promise.Future();
+  StartOnThreadPool([session = std::move(session), token = std::move(token), promise] {
+    try {
+      session->RunAsync(
+          token, [promise](ScanSession::Outcome outcome) { promise.Finish(std::move(outcome)); });
+    } catch (...) {
+      promise.Finish(ScanSession::Outcome{std::nullopt, std::current_exception()});
+    }
+  });
   return done;
 }
 
@@ -171,8 +164,12 @@ QCoro::Task<> MainWindowViewModel::ScanAsync(std::string path,
                                              std::shared_ptr<ScanSession>* started) {
   co_await StopAsync();
 
-  MountLists mounts = co_await QtConcurrent::run(
-      &MainWindowViewModel::ListMounts, mount_enumerator_maker_, path, dialogs_ != nullptr);
+  // Made outside the co_await expression: GCC 12 destroys a lambda made inside one twice.
+  QFuture<MountLists> listing =
+      RunOnThreadPool([maker = mount_enumerator_maker_, path, ask = dialogs_ != nullptr] {
+        return ListMounts(maker, path, ask);
+      });
+  MountLists mounts = co_await listing;
   std::vector<std::string> excluded = std::move(mounts.AutoExcluded);
   if (dialogs_ && !mounts.Under.empty()) {
     std::optional<std::vector<std::string>> left_out =
@@ -199,12 +196,10 @@ QCoro::Task<> MainWindowViewModel::ScanAsync(std::string path,
                                                VolumeIdResolver::Resolve(path));
   current_session_ = session;
   if (started != nullptr) *started = session;
-  ScanProgressViewModel* progress = progress_.get();
-  ScanIssuesBannerViewModel* banner = banner_.get();
   progress_subscription_ = session->SubscribeProgressChanged(
-      [progress](const ScanProgress& record) { progress->NotifyProgress(record); });
+      OnApplicationThread(progress_.get(), &ScanProgressViewModel::NotifyProgress));
   banner_subscription_ = session->SubscribeProgressChanged(
-      [banner](const ScanProgress& record) { banner->NotifyProgress(record); });
+      OnApplicationThread(banner_.get(), &ScanIssuesBannerViewModel::NotifyProgress));
 
   SetRootNode(session->Root());
   SetRootNodeViewModel(std::make_shared<DirectoryNodeViewModel>(*session->Root()));
@@ -331,8 +326,9 @@ QCoro::Task<> MainWindowViewModel::OpenViaPickerAsync() {
 
 QCoro::Task<> MainWindowViewModel::OpenDiskAsync() {
   if (!dialogs_) co_return;
-  std::vector<MountInfo> mounts =
-      co_await QtConcurrent::run(&MainWindowViewModel::ListAllMounts, mount_enumerator_maker_);
+  QFuture<std::vector<MountInfo>> listing =
+      RunOnThreadPool([maker = mount_enumerator_maker_] { return ListAllMounts(maker); });
+  std::vector<MountInfo> mounts = co_await listing;
   if (mounts.empty()) {
     co_await dialogs_->ShowErrorAsync(QString::fromUtf16(kNoDisksTitle),
                                       QString::fromUtf16(kNoDisksMessage));
