@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QPromise>
+#include <QThread>
 #include <exception>
 #include <memory>
 #include <type_traits>
@@ -33,18 +35,17 @@ class ApplicationThreadPromise {
   void Finish(Result&&... result) const {
     std::shared_ptr<QPromise<T>> taken = Take();
     if (!taken) return;
-    PostToApplicationThread(
-        [promise = std::move(taken), ... result = std::forward<Result>(result)]() mutable {
-          if constexpr (sizeof...(result) > 0) promise->addResult(std::move(result)...);
-          promise->finish();
-        });
+    Settle([promise = std::move(taken), ... result = std::forward<Result>(result)]() mutable {
+      if constexpr (sizeof...(result) > 0) promise->addResult(std::move(result)...);
+      promise->finish();
+    });
   }
 
   // From any thread, with what failed, instead of Finish.
   void Fail(std::exception_ptr error) const {
     std::shared_ptr<QPromise<T>> taken = Take();
     if (!taken) return;
-    PostToApplicationThread([promise = std::move(taken), error = std::move(error)] {
+    Settle([promise = std::move(taken), error = std::move(error)] {
       promise->setException(error);
       promise->finish();
     });
@@ -56,6 +57,17 @@ class ApplicationThreadPromise {
   struct Holder {
     std::shared_ptr<QPromise<T>> promise;
   };
+
+  // At once on the application thread, so that an answer given there ends the future before the
+  // call returns, as a plain QPromise would; from any other thread through the hand-over.
+  template <typename Action>
+  static void Settle(Action action) {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+      action();
+    } else {
+      PostToApplicationThread(std::move(action));
+    }
+  }
 
   std::shared_ptr<QPromise<T>> Take() const { return std::exchange(holder_->promise, nullptr); }
 
