@@ -2,9 +2,9 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QSignalSpy>
-#include <QTest>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
 
 #include <memory>
