@@ -60,9 +60,13 @@ class ApplicationThreadPromise {
 
   // At once on the application thread, so that an answer given there ends the future before the
   // call returns, as a plain QPromise would; from any other thread through the hand-over.
+  // Once the application object is gone (its end waits for the pool's last work) nobody awaits
+  // the future any more, and the action is dropped.
   template <typename Action>
   static void Settle(Action action) {
-    if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) return;
+    if (QThread::currentThread() == application->thread()) {
       action();
     } else {
       PostToApplicationThread(std::move(action));
