@@ -10,8 +10,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
-#include <QUnhandledException>
-#include <QtConcurrent>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -27,6 +25,7 @@
 #include "Diagnostics/DiscardedTask.h"
 #include "Dialogs/QtDialogService.h"
 #include "MainWindowLayout.h"
+#include "Services/ApplicationThreadPromise.h"
 #include "Theming/ApplicationResources.h"
 #include "platform/PlatformShellFactory.h"
 #include "platform/RealFileSystem.h"
@@ -45,13 +44,10 @@ T* Find(QWidget& window, const char* name, const char* type) {
   return element;
 }
 
-// The failure's own message. The thread pool hands on a failure that is not one of Qt's own
-// wrapped, with a message of its own ("std::exception"): that one is unwrapped first.
+// The failure's own message.
 QString MessageOf(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
-  } catch (const QUnhandledException& wrapped) {
-    return wrapped.exception() ? MessageOf(wrapped.exception()) : QString();
   } catch (const std::exception& error) {
     return QString::fromUtf8(error.what());
   } catch (...) {
@@ -258,7 +254,9 @@ QCoro::Task<> MainWindow::RunFakeScanAsync(FakeScanArgs options) {
   try {
     // Read and parsed on a pool thread; the window waits without blocking.
     QFuture<std::shared_ptr<const PlanFileSystem>> parsing =
-        QtConcurrent::run(&PlanFileSystem::ParseFile, options.PlanPath, plan_reading_.get_token());
+        RunOnThreadPool([path = options.PlanPath, token = plan_reading_.get_token()] {
+          return PlanFileSystem::ParseFile(path, token);
+        });
     std::shared_ptr<const PlanFileSystem> plan = co_await parsing;
     std::optional<MainWindowViewModel::DriveStats> stats;
     if (options.CapacityBytes) {

@@ -1,17 +1,20 @@
 #include "Services/ShellCall.h"
 
-#include <QPromise>
-#include <memory>
+#include <utility>
+
+#include "Services/ApplicationThreadPromise.h"
 
 namespace tamsek {
 
 QFuture<void> CallShell(const std::function<void(IPlatformShell::Completion)>& start) {
-  auto promise = std::make_shared<QPromise<void>>();
-  QFuture<void> done = promise->future();
-  promise->start();
+  const ApplicationThreadPromise<void> promise;
+  QFuture<void> done = promise.Future();
   start([promise](std::exception_ptr error) {
-    if (error) promise->setException(error);
-    promise->finish();
+    if (error) {
+      promise.Fail(std::move(error));
+    } else {
+      promise.Finish();
+    }
   });
   return done;
 }

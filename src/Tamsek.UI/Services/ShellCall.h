@@ -9,7 +9,7 @@
 namespace tamsek {
 
 // A shell operation as something to await on the UI thread. The shell may complete on a
-// background thread; the future's watcher brings the end back to the awaiting thread, where a
+// background thread; the end is handed back to the application thread, where a
 // failure is rethrown.
 QFuture<void> CallShell(const std::function<void(IPlatformShell::Completion)>& start);
 

@@ -47,12 +47,23 @@ void RunNext(HandOverQueue& queue) {
   if (std::function<void()> work = queue.Pop()) work();
 }
 
+// Posts the call that runs the next work handed to the application thread. The call carries no
+// data: all that Qt's event queue orders under its own lock is Qt's own event.
+[[gnu::noinline]] void PostRunNextCall() {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] { RunNext(ToApplicationThread()); }, Qt::QueuedConnection);
+}
+
+// Only calls PostRunNextCall. ThreadSanitizer names a frame by the call it makes into the next
+// one, so a report whose stack holds this frame happened inside that posting: tests/tsan.supp
+// names it. Both stay out of line to keep the frame.
+[[gnu::noinline]] void WakeApplicationThread() { PostRunNextCall(); }
+
 }  // namespace
 
 void PostToApplicationThread(std::function<void()> action) {
   ToApplicationThread().Push(std::move(action));
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [] { RunNext(ToApplicationThread()); }, Qt::QueuedConnection);
+  WakeApplicationThread();
 }
 
 void StartOnThreadPool(std::function<void()> task) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <functional>
 
 namespace tamsek {
@@ -16,5 +17,18 @@ void PostToApplicationThread(std::function<void()> action);
 
 // Runs `task` on a thread of the global thread pool.
 void StartOnThreadPool(std::function<void()> task);
+
+// A handler to call on any thread that runs `receiver`'s `method` with a copy of its argument on
+// the application thread, so that the receiver's change notifications are raised there; nothing
+// runs once the receiver is gone.
+template <typename Receiver, typename Argument>
+std::function<void(const Argument&)> OnApplicationThread(
+    Receiver* receiver, void (Receiver::*method)(const Argument&)) {
+  return [receiver = QPointer<Receiver>(receiver), method](const Argument& argument) {
+    PostToApplicationThread([receiver, method, argument] {
+      if (receiver) (receiver.data()->*method)(argument);
+    });
+  };
+}
 
 }  // namespace tamsek

@@ -3,25 +3,24 @@
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
-#include <QPromise>
 #include <utility>
+
+#include "Services/ApplicationThreadPromise.h"
 
 namespace tamsek {
 namespace {
 
 // The shell's relaunch as something to await on the UI thread: the shell may answer on a
-// background thread, and the future's watcher brings the answer back to the awaiting thread.
+// background thread, and the answer is handed back to the application thread.
 QFuture<bool> Relaunch(IPlatformShell& shell, const std::optional<std::string>& argument) {
-  auto promise = std::make_shared<QPromise<bool>>();
-  QFuture<bool> answer = promise->future();
-  promise->start();
+  const ApplicationThreadPromise<bool> promise;
+  QFuture<bool> answer = promise.Future();
   shell.RelaunchElevated(argument, [promise](std::exception_ptr error, bool started) {
     if (error) {
-      promise->setException(error);
+      promise.Fail(std::move(error));
     } else {
-      promise->addResult(started);
+      promise.Finish(started);
     }
-    promise->finish();
   });
   return answer;
 }

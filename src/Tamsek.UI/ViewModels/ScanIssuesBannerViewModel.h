@@ -22,7 +22,7 @@ namespace tamsek {
 // rights, unless the process already runs elevated or the user dismissed it during this scan,
 // and offers a relaunch with administrator rights where the shell can do one.
 //
-// NotifyProgress runs on the pool thread that publishes progress, Reset and the commands on the
+// NotifyProgress may run on the thread that publishes progress, Reset and the commands on the
 // UI thread: the banner's state (hidden, shown, dismissed) is one atomic value.
 class ScanIssuesBannerViewModel final : public ViewModelBase {
   Q_OBJECT

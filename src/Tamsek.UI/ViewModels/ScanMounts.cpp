@@ -1,9 +1,9 @@
 #include "ViewModels/ScanMounts.h"
 
 #include <QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
+#include "Services/ApplicationThreadPromise.h"
 #include "platform/MountEnumeratorFactory.h"
 
 namespace tamsek {
@@ -33,8 +33,12 @@ std::vector<MountInfo> ScanMounts::ListAll(const EnumeratorMaker& maker) {
 
 QCoro::Task<std::optional<std::vector<std::string>>> ScanMounts::ExcludedUnderAsync(
     std::string path, IDialogService* dialogs) const {
-  Lists mounts = co_await QtConcurrent::run(&ScanMounts::ListUnder, maker_, std::move(path),
-                                            dialogs != nullptr);
+  // Made outside the co_await expression: GCC 12 destroys a lambda made inside one twice.
+  QFuture<Lists> listing =
+      RunOnThreadPool([maker = maker_, path = std::move(path), ask = dialogs != nullptr] {
+        return ListUnder(maker, path, ask);
+      });
+  Lists mounts = co_await listing;
   std::vector<std::string> excluded = std::move(mounts.AutoExcluded);
   if (dialogs != nullptr && !mounts.Under.empty()) {
     std::optional<std::vector<std::string>> left_out =
@@ -46,7 +50,9 @@ QCoro::Task<std::optional<std::vector<std::string>>> ScanMounts::ExcludedUnderAs
 }
 
 QCoro::Task<std::vector<MountInfo>> ScanMounts::AllAsync() const {
-  co_return co_await QtConcurrent::run(&ScanMounts::ListAll, maker_);
+  QFuture<std::vector<MountInfo>> listing =
+      RunOnThreadPool([maker = maker_] { return ListAll(maker); });
+  co_return co_await listing;
 }
 
 }  // namespace tamsek

@@ -13,7 +13,7 @@ namespace tamsek {
 // The status bar: one status line, the scan's totals, whether it runs, and the progress bar's
 // fraction.
 //
-// NotifyProgress runs on the pool thread that publishes a scan's progress, while the UI thread
+// NotifyProgress may run on the thread that publishes a scan's progress, while the UI thread
 // reads the properties and the main view model sets the drive figures: the values sit behind
 // one mutex, released before anything is notified. Receivers on the UI thread get the
 // notifications through the event queue and read the values current then.

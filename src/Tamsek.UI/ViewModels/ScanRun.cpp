@@ -1,12 +1,12 @@
 #include "ViewModels/ScanRun.h"
 
-#include <QPromise>
-#include <QThreadPool>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
 
+#include "Services/ApplicationThreadPromise.h"
+#include "Services/ThreadHandOver.h"
 #include "platform/DriveSpace.h"
 #include "platform/VolumeIdResolver.h"
 #include "util/Paths.h"
@@ -106,12 +106,10 @@ std::shared_ptr<ScanSession> ScanRun::StartSession(const std::string& path,
 
   session_ = std::make_shared<ScanSession>(path, std::move(file_system), std::move(options),
                                            VolumeIdResolver::Resolve(path));
-  ScanProgressViewModel* progress = &progress_;
-  ScanIssuesBannerViewModel* banner = &banner_;
   progress_subscription_ = session_->SubscribeProgressChanged(
-      [progress](const ScanProgress& record) { progress->NotifyProgress(record); });
+      OnApplicationThread(&progress_, &ScanProgressViewModel::NotifyProgress));
   banner_subscription_ = session_->SubscribeProgressChanged(
-      [banner](const ScanProgress& record) { banner->NotifyProgress(record); });
+      OnApplicationThread(&banner_, &ScanIssuesBannerViewModel::NotifyProgress));
   return session_;
 }
 
@@ -119,21 +117,16 @@ std::shared_ptr<ScanSession> ScanRun::StartSession(const std::string& path,
 // first workers already fault pages in, and on the UI thread that wait froze the window.
 QFuture<ScanSession::Outcome> ScanRun::Run(std::shared_ptr<ScanSession> session,
                                            std::stop_token token) {
-  auto promise = std::make_shared<QPromise<ScanSession::Outcome>>();
-  QFuture<ScanSession::Outcome> done = promise->future();
-  promise->start();
-  const auto finish = [promise](ScanSession::Outcome outcome) {
-    promise->addResult(std::move(outcome));
-    promise->finish();
-  };
-  QThreadPool::globalInstance()->start(
-      [session = std::move(session), token = std::move(token), finish] {
-        try {
-          session->RunAsync(token, finish);
-        } catch (...) {
-          finish({std::nullopt, std::current_exception()});
-        }
-      });
+  const ApplicationThreadPromise<ScanSession::Outcome> promise;
+  QFuture<ScanSession::Outcome> done = promise.Future();
+  StartOnThreadPool([session = std::move(session), token = std::move(token), promise] {
+    try {
+      session->RunAsync(
+          token, [promise](ScanSession::Outcome outcome) { promise.Finish(std::move(outcome)); });
+    } catch (...) {
+      promise.Finish(ScanSession::Outcome{std::nullopt, std::current_exception()});
+    }
+  });
   return done;
 }
 

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QThread>
 
 #include <memory>
@@ -188,7 +189,8 @@ TEST_F(ScanIssuesBannerViewModelTest, AnswerFromABackgroundThreadContinuesOnTheU
   std::thread([this] { shell_->pending(nullptr, true); }).join();
   EXPECT_EQ(shutdown_thread, nullptr);
 
-  QCoreApplication::processEvents();
+  // The answer is handed to the UI thread, which then resumes the waiting command.
+  EXPECT_TRUE(QTest::qWaitFor([&shutdown_thread] { return shutdown_thread != nullptr; }, 10000));
   EXPECT_EQ(shutdown_thread, QCoreApplication::instance()->thread());
   EXPECT_TRUE(watched.RelaunchElevatedCommand().CanExecute());
 }
