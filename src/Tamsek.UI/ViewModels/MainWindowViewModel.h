@@ -172,7 +172,9 @@ class MainWindowViewModel final : public ViewModelBase {
   void OnRootUpdated(DirectoryNode& node);
 
   // For tests and benchmarks: how mounts are listed.
-  void SetMountEnumeratorMaker(MountEnumeratorMaker maker) { mount_enumerator_maker_ = maker; }
+  void SetMountEnumeratorMaker(MountEnumeratorMaker maker) {
+    mount_enumerator_maker_ = std::move(maker);
+  }
 
   // --- Selection, navigation, list and panes --------------------------------------------------
 
@@ -271,7 +273,7 @@ class MainWindowViewModel final : public ViewModelBase {
   // A scan of Open, Open disk or Rescan: a failure goes to the crash log and the status back to
   // idle (unless a newer scan has taken over meanwhile).
   QCoro::Task<> ScanFromCommandAsync(std::string path);
-  static MountLists ListMounts(const MountEnumeratorMaker& maker, std::string path,
+  static MountLists ListMounts(const MountEnumeratorMaker& maker, const std::string& path,
                                bool with_mounts);
   static std::vector<MountInfo> ListAllMounts(const MountEnumeratorMaker& maker);
   void SetListRowsView(std::shared_ptr<ListRowsSortProxy> view);

@@ -144,7 +144,7 @@ QCoro::Task<> MainWindowViewModel::OpenAsync(std::string path,
 }
 
 MainWindowViewModel::MountLists MainWindowViewModel::ListMounts(const MountEnumeratorMaker& maker,
-                                                                std::string path,
+                                                                const std::string& path,
                                                                 bool with_mounts) {
   try {
     const std::unique_ptr<IMountEnumerator> enumerator = maker();
