@@ -12,11 +12,11 @@
 
 namespace tamsek::bench {
 
-enum class MountChoice { kAll, kNone };
+enum class MountChoice { All, None };
 
 inline std::optional<MountChoice> ParseMountChoice(std::string_view text) {
-  if (text == "all") return MountChoice::kAll;
-  if (text == "none") return MountChoice::kNone;
+  if (text == "all") return MountChoice::All;
+  if (text == "none") return MountChoice::None;
   return std::nullopt;
 }
 
@@ -24,7 +24,7 @@ inline std::optional<MountChoice> ParseMountChoice(std::string_view text) {
 inline std::vector<std::string> UntickedMounts(MountChoice choice,
                                                const std::vector<MountInfo>& mounts) {
   std::vector<std::string> unticked;
-  if (choice == MountChoice::kNone) {
+  if (choice == MountChoice::None) {
     for (const MountInfo& mount : mounts) unticked.push_back(mount.Path);
   }
   return unticked;

@@ -17,16 +17,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::vector<tamsek::ScanIssue> MakeIssues(size_t count) {
-  static const char* const kStems[] = {"Projects", "projects",    "Cache",   "node_modules",
-                                       "Ümlaut",   "\xFF\xFEraw", "Private", "lost+found"};
+  static const char* const stems[] = {"Projects", "projects",    "Cache",   "node_modules",
+                                      "Ümlaut",   "\xFF\xFEraw", "Private", "lost+found"};
   std::mt19937 random(42);
   std::vector<tamsek::ScanIssue> issues;
   issues.reserve(count);
   for (size_t index = 0; index < count; ++index) {
     std::string path = "/home/user/";
-    path += kStems[random() % std::size(kStems)];
+    path += stems[random() % std::size(stems)];
     path += "/Sub" + std::to_string(random() % 1000) + "/";
-    path += kStems[random() % std::size(kStems)];
+    path += stems[random() % std::size(stems)];
     path += "_" + std::to_string(index);
     issues.push_back({std::move(path), random() % 4 == 0
                                            ? tamsek::ScanIssueKind::IoError

@@ -47,7 +47,7 @@ constexpr int kAfterScanMs = 1000;
 struct Options {
   std::string name = "scan";
   std::optional<QString> select;
-  MountChoice mounts = MountChoice::kAll;
+  MountChoice mounts = MountChoice::All;
   std::string folder;
 };
 

@@ -59,7 +59,7 @@ QString MessageOf(const std::exception_ptr& failure) {
 
 MainWindow::MainWindow() : MainWindow(Services{}) {}
 
-MainWindow::MainWindow(Services services) : resources_(ApplicationResources()) {
+MainWindow::MainWindow(const Services& services) : resources_(ApplicationResources()) {
   resize(1200, 800);
   setMinimumSize(600, 400);
   InitializeComponent(true);

@@ -69,7 +69,7 @@ class MainWindow final : public QWidget {
   static constexpr char kInitialFolderContext[] = "MainWindow.InitialFolder";
 
   MainWindow();
-  explicit MainWindow(Services services);
+  explicit MainWindow(const Services& services);
   ~MainWindow() override;
 
   MainWindowViewModel& ViewModel() const { return *view_model_; }

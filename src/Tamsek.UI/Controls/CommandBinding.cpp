@@ -32,7 +32,7 @@ void Bind(Control& control, CommandBase& command, QVariant parameter, Signal tri
   };
   update();
   QObject::connect(&command, &CommandBase::CanExecuteChanged, &control, update);
-  QObject::connect(&control, trigger, &command, [bound, parameter] {
+  QObject::connect(&control, trigger, &command, [bound, parameter = std::move(parameter)] {
     Guarded([&] {
       if (bound && bound->CanExecute(parameter)) bound->Execute(parameter);
     });

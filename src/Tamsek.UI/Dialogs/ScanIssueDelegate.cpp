@@ -122,6 +122,7 @@ void ScanIssueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   // Centred vertically, as the kind beside it.
   const int path_height = PathHeight(path, layout.path.width(), measures);
   QRectF path_rect(layout.path);
+  // NOLINTNEXTLINE(bugprone-integer-division): centred on a whole pixel.
   path_rect.setTop(path_rect.top() + std::max(0, layout.path.height() - path_height) / 2);
   painter->save();
   painter->setPen(option.palette.color(QPalette::Text));

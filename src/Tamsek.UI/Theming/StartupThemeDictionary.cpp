@@ -82,8 +82,8 @@ ThemeDictionary StartupDarkDictionary() {
   for (const ColorEntry& brush : kLiteralBrushes) {
     dictionary.insert(brush.key, SolidColorBrush{QColor::fromRgb(brush.rgb)});
   }
-  const auto put = [&dictionary](const QString& key, ThemeValue value) {
-    dictionary.insert(key, std::move(value));
+  const auto put = [&dictionary](const QString& key, const ThemeValue& value) {
+    dictionary.insert(key, value);
   };
   // The application registers the bundled Inter family; FontFamily::FamilyNames gives "Inter".
   put(ThemeKeys::kFontUI, FontFamily{{QStringLiteral("fonts:Inter#Inter")}});

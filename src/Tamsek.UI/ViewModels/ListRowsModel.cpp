@@ -34,8 +34,8 @@ int ListRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 const std::shared_ptr<const ListRowViewModel>& ListRowsModel::RowAt(int row) const {
-  static const std::shared_ptr<const ListRowViewModel> kNone;
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return kNone;
+  static const std::shared_ptr<const ListRowViewModel> none;
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return none;
   return rows_[static_cast<size_t>(row)];
 }
 

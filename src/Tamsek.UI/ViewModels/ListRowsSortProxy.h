@@ -35,8 +35,10 @@ class ListRowsSortProxy final : public QAbstractProxyModel {
   std::optional<QString> SortMember() const;
   bool SortDescending() const { return sort_order_ == Qt::DescendingOrder; }
   // As QSortFilterProxyModel names them: -1 when unsorted.
+  // NOLINTBEGIN(readability-identifier-naming)
   int sortColumn() const { return sort_column_; }
   Qt::SortOrder sortOrder() const { return sort_order_; }
+  // NOLINTEND(readability-identifier-naming)
   // Sorts by a member name without announcing it; an unknown member leaves the view unsorted.
   void ApplySort(const std::optional<QString>& member, bool descending);
 

@@ -28,6 +28,9 @@ DirectoryNodeViewModelList MainWindowViewModel::RootNodes() const {
   return {root_node_view_model_};
 }
 
+// By value, as SetSelectedItem: callers pass members that the change replaces (history_,
+// list_root_, a row of the list).
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void MainWindowViewModel::SetSelectedNode(std::shared_ptr<DirectoryNodeViewModel> wrapper) {
   if (!SetField(selected_node_, wrapper, Property::kSelectedNode)) return;
   commands_.Up.RaiseCanExecuteChanged();
@@ -102,6 +105,7 @@ void MainWindowViewModel::NavigateBack() { Navigate(-1); }
 
 void MainWindowViewModel::NavigateForward() { Navigate(+1); }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): see SetSelectedNode.
 void MainWindowViewModel::SetSelectedItem(std::shared_ptr<const ISelectableItem> item) {
   if (!SetField(selected_item_, item, Property::kSelectedItem)) return;
   commands_.RaiseSelectionStates();

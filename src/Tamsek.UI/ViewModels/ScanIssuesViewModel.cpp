@@ -21,9 +21,9 @@ QString MakeKindText(ScanIssueKind kind) {
 
 // Made once: every row shares one of the two texts.
 const QString& KindText(ScanIssueKind kind) {
-  static const QString kPermissionDenied = MakeKindText(ScanIssueKind::PermissionDenied);
-  static const QString kIoError = MakeKindText(ScanIssueKind::IoError);
-  return kind == ScanIssueKind::PermissionDenied ? kPermissionDenied : kIoError;
+  static const QString permission_denied = MakeKindText(ScanIssueKind::PermissionDenied);
+  static const QString io_error = MakeKindText(ScanIssueKind::IoError);
+  return kind == ScanIssueKind::PermissionDenied ? permission_denied : io_error;
 }
 
 // Appends the path's display text with every unit upper-cased, as big-endian UTF-16: comparing

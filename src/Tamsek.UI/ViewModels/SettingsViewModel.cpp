@@ -73,7 +73,7 @@ void SettingsViewModel::SetThemes(QList<ThemeInfo> themes) {
 void SettingsViewModel::SetSelectedTheme(const std::optional<ThemeInfo>& requested) {
   if (!requested) return;
   // A copy: the request may be an element of a list that the apply replaces.
-  const ThemeInfo theme = *requested;
+  const ThemeInfo theme = *requested;  // NOLINT(performance-unnecessary-copy-initialization)
   if (selected_theme_ && selected_theme_->Name == theme.Name) return;
   if (const std::optional<QString> error = apply_theme_(theme.Name)) {
     OnPropertyChanged(Property::kSelectedTheme);

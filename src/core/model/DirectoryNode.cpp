@@ -22,6 +22,7 @@ struct ChildBlock {
   }
   static ChildBlock* Create(NodeStore& store, size_t count) {
     auto* block =
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): the child pointers follow the block.
         new (store.Allocate(sizeof(ChildBlock) + count * sizeof(DirectoryNode*))) ChildBlock;
     block->count = count;
     return block;
@@ -97,11 +98,13 @@ std::shared_ptr<DirectoryNode> DirectoryNode::CreateRoot(std::string name) {
   return std::shared_ptr<DirectoryNode>(std::move(tree), root);
 }
 
+// NOLINTBEGIN(performance-no-int-to-ptr): link_ is a tagged pointer.
 DirectoryNode::Tree& DirectoryNode::OwningTree() const {
   const DirectoryNode* node = this;
   while ((node->link_ & kRootTag) == 0) node = reinterpret_cast<const DirectoryNode*>(node->link_);
   return *reinterpret_cast<Tree*>(node->link_ & ~kRootTag);
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 NodeStore& DirectoryNode::Store() const { return OwningTree().store; }
 
@@ -290,7 +293,7 @@ void DirectoryNode::RecordIssue(std::string path, bool permission_denied) {
   issues->RecordInaccessible(std::move(path), permission_denied);
 }
 
-DirectoryNode::SubscriptionId DirectoryNode::SubscribeUpdated(UpdatedHandler handler) {
+DirectoryNode::SubscriptionId DirectoryNode::SubscribeUpdated(const UpdatedHandler& handler) {
   const SubscriptionId id = next_subscription_id.fetch_add(1, std::memory_order_relaxed);
   Extras& extras = EnsureExtras();
   HandlerList* current = extras.handlers.load(std::memory_order_acquire);

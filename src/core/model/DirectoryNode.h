@@ -94,6 +94,7 @@ class DirectoryNode {
   }
   void SetScannedIdentity(Identity identity) { identity_ = identity; }
   DirectoryNode* Parent() const {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): link_ is the parent or the tagged tree.
     return (link_ & kRootTag) != 0 ? nullptr : reinterpret_cast<DirectoryNode*>(link_);
   }
   // The root's name, or the names from the root down joined with the platform's path join.
@@ -116,7 +117,7 @@ class DirectoryNode {
   int64_t TotalItems() const { return total_items_.load(std::memory_order_relaxed); }
 
   // Safe from any thread. Handlers run synchronously on the thread that changed the totals.
-  SubscriptionId SubscribeUpdated(UpdatedHandler handler);
+  SubscriptionId SubscribeUpdated(const UpdatedHandler& handler);
   void UnsubscribeUpdated(SubscriptionId id);
 
   // Adds to this node and each ancestor up to the root, raising each node's Updated right after

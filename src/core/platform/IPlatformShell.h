@@ -48,10 +48,12 @@ class IPlatformShell {
   // Starts a new instance of the program with administrator rights, passing the argument when
   // present; `started` tells whether a new process started. Shells that cannot relaunch answer
   // false at once.
+  // NOLINTBEGIN(performance-unnecessary-value-param): the overrides keep the callback.
   virtual void RelaunchElevated(const std::optional<std::string>& /*argument*/,
                                 RelaunchCompletion done) {
     done(nullptr, false);
   }
+  // NOLINTEND(performance-unnecessary-value-param)
 };
 
 }  // namespace tamsek

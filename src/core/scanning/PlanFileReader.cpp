@@ -113,11 +113,11 @@ bool PlanFileReader::Fill() {
       started_ = true;
       // UTF-32 little endian before UTF-16: its mark begins with UTF-16's.
       static constexpr std::pair<std::string_view, Encoding> kMarks[] = {
-          {kUtf8Bom, Encoding::kUtf8},
-          {kUtf32LittleEndianBom, Encoding::kUtf32LittleEndian},
-          {kUtf32BigEndianBom, Encoding::kUtf32BigEndian},
-          {kUtf16LittleEndianBom, Encoding::kUtf16LittleEndian},
-          {kUtf16BigEndianBom, Encoding::kUtf16BigEndian}};
+          {kUtf8Bom, Encoding::Utf8},
+          {kUtf32LittleEndianBom, Encoding::Utf32LittleEndian},
+          {kUtf32BigEndianBom, Encoding::Utf32BigEndian},
+          {kUtf16LittleEndianBom, Encoding::Utf16LittleEndian},
+          {kUtf16BigEndianBom, Encoding::Utf16BigEndian}};
       for (const auto& [mark, encoding] : kMarks) {
         if (bytes.starts_with(mark)) {
           encoding_ = encoding;
@@ -133,21 +133,21 @@ bool PlanFileReader::Fill() {
 }
 
 void PlanFileReader::Decode(std::string_view bytes, bool at_end) {
-  if (encoding_ == Encoding::kUtf8) {
+  if (encoding_ == Encoding::Utf8) {
     text_.append(bytes);
     return;
   }
   pending_bytes_.append(bytes);
   switch (encoding_) {
-    case Encoding::kUtf16LittleEndian:
-    case Encoding::kUtf16BigEndian:
-      DecodeUtf16(encoding_ == Encoding::kUtf16LittleEndian, at_end);
+    case Encoding::Utf16LittleEndian:
+    case Encoding::Utf16BigEndian:
+      DecodeUtf16(encoding_ == Encoding::Utf16LittleEndian, at_end);
       break;
-    case Encoding::kUtf32LittleEndian:
-    case Encoding::kUtf32BigEndian:
-      DecodeUtf32(encoding_ == Encoding::kUtf32LittleEndian);
+    case Encoding::Utf32LittleEndian:
+    case Encoding::Utf32BigEndian:
+      DecodeUtf32(encoding_ == Encoding::Utf32LittleEndian);
       break;
-    case Encoding::kUtf8:
+    case Encoding::Utf8:
       break;
   }
   if (at_end && !pending_bytes_.empty()) {

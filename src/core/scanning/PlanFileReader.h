@@ -48,11 +48,11 @@ class PlanFileReader {
 
  private:
   enum class Encoding {
-    kUtf8,
-    kUtf16LittleEndian,
-    kUtf16BigEndian,
-    kUtf32LittleEndian,
-    kUtf32BigEndian
+    Utf8,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Utf32LittleEndian,
+    Utf32BigEndian
   };
 
   // Replaces `text_` with the next decoded piece of the file; false at the end of the file.
@@ -65,7 +65,7 @@ class PlanFileReader {
   std::stop_token stop_;
   std::unique_ptr<RegularFileReader> file_;
   std::vector<char> chunk_;
-  Encoding encoding_ = Encoding::kUtf8;
+  Encoding encoding_ = Encoding::Utf8;
   bool started_ = false;
   bool ended_ = false;
   // Decoded text not yet handed out, from `position_` on.

@@ -18,7 +18,7 @@ class RegularFileReader {
   static constexpr std::string_view kNotARegularFile = "Not a regular file";
 
   // What a name stands for, as far as reading it goes.
-  enum class Kind { kRegular, kDirectory, kOther };
+  enum class Kind { Regular, Directory, Other };
 
   // The open file; none, with the system's reason (or one of the two above) in `reason`, when
   // the path cannot be opened or names no regular file. The path is UTF-8 on Windows.

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "scanning/ThreadSetup.h"
 #include "scanning/ScanWorker.h"
+#include "scanning/ThreadSetup.h"
 
 namespace tamsek {
 
@@ -71,7 +71,7 @@ ScanSession::ScanSession(std::string root_path, std::shared_ptr<const IFileSyste
                          std::optional<ScanOptions> options, std::optional<int64_t> root_volume_id)
     : root_path_(std::move(root_path)),
       file_system_(std::move(file_system)),
-      options_(options ? std::move(*options) : ScanOptions::Default()),
+      options_(std::move(options).value_or(ScanOptions::Default())),
       root_(DirectoryNode::CreateRoot(root_path_)),
       root_volume_id_(root_volume_id),
       progress_handlers_(std::make_shared<const ProgressHandlers>()) {}
@@ -80,7 +80,7 @@ ScanSession::~ScanSession() {
   if (run_ && run_->progress_thread.joinable()) run_->progress_thread.join();
 }
 
-ScanSession::SubscriptionId ScanSession::SubscribeProgressChanged(ProgressHandler handler) {
+ScanSession::SubscriptionId ScanSession::SubscribeProgressChanged(const ProgressHandler& handler) {
   static std::atomic<SubscriptionId> next_id{1};
   const SubscriptionId id = next_id.fetch_add(1, std::memory_order_relaxed);
   auto current = progress_handlers_.load();

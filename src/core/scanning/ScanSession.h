@@ -54,7 +54,7 @@ class ScanSession : public std::enable_shared_from_this<ScanSession> {
   const IFileSystem& FileSystem() const { return *file_system_; }
 
   // Progress handlers run on the progress thread, one record at a time.
-  SubscriptionId SubscribeProgressChanged(ProgressHandler handler);
+  SubscriptionId SubscribeProgressChanged(const ProgressHandler& handler);
   void UnsubscribeProgressChanged(SubscriptionId id);
 
   int32_t DirectoriesPending() const { return work_.Pending(); }

@@ -37,7 +37,7 @@ ScanOptions Options(int workers = 4) {
   return options;
 }
 
-Scan RunScan(std::shared_ptr<FakeFileSystem> fs, ScanOptions options = Options(),
+Scan RunScan(const std::shared_ptr<FakeFileSystem>& fs, ScanOptions options = Options(),
              std::optional<int64_t> volume = std::nullopt) {
   auto session = std::make_shared<ScanSession>(kRoot, fs, options, volume);
   ScanResult result = session->RunAsync(std::stop_token{}).get();
@@ -395,7 +395,7 @@ TEST(ScanSessionTest, CompletionCallbackRunsOffTheCallersThread) {
   fs->Dir(kRoot, {File("x", 1)});
   auto session = std::make_shared<ScanSession>(kRoot, fs, Options(2), std::nullopt);
   std::promise<std::thread::id> where;
-  session->RunAsync(std::stop_token{}, [&where](ScanSession::Outcome outcome) {
+  session->RunAsync(std::stop_token{}, [&where](const ScanSession::Outcome& outcome) {
     EXPECT_TRUE(outcome.Result.has_value());
     EXPECT_FALSE(outcome.Error);
     where.set_value(std::this_thread::get_id());

@@ -10,8 +10,8 @@ namespace tamsek::testing {
 
 // How a file made by WriteSizedFile is filled up to its size.
 enum class Fill {
-  kSpaces,  // written out, so what comes before still parses
-  kHole,    // a sparse hole: big files without writing them, read back as zero bytes
+  Spaces,  // written out, so what comes before still parses
+  Hole,    // a sparse hole: big files without writing them, read back as zero bytes
 };
 
 // Writes `head` to `path` and fills the file up to `size` bytes.
@@ -19,7 +19,7 @@ inline void WriteSizedFile(const QString& path, const QByteArray& head, qint64 s
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   ASSERT_EQ(file.write(head), head.size());
-  if (fill == Fill::kSpaces) {
+  if (fill == Fill::Spaces) {
     const QByteArray spaces(size - head.size(), ' ');
     ASSERT_EQ(file.write(spaces), spaces.size());
   } else {

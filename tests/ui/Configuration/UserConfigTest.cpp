@@ -125,9 +125,9 @@ TEST_F(SettingsFileTest, AFileOverTheSizeCapIsBrokenAndNotRead) {
     bool loads;
   };
   const Case cases[] = {
-      {"at the cap", UserConfig::kMaxFileBytes, testing::Fill::kSpaces, true},
-      {"one byte over", UserConfig::kMaxFileBytes + 1, testing::Fill::kSpaces, false},
-      {"3 GiB", qint64{3} << 30, testing::Fill::kHole, false},
+      {"at the cap", UserConfig::kMaxFileBytes, testing::Fill::Spaces, true},
+      {"one byte over", UserConfig::kMaxFileBytes + 1, testing::Fill::Spaces, false},
+      {"3 GiB", qint64{3} << 30, testing::Fill::Hole, false},
   };
   const QString path = PathOf(QStringLiteral("settings.json"));
   for (const Case& c : cases) {

@@ -167,10 +167,10 @@ struct SizeCase {
   bool accepted;
 };
 const SizeCase kSizeCases[] = {
-    {"AtCap", ThemeManager::kMaxThemeFileBytes, Fill::kSpaces, true},
-    {"OverCap", ThemeManager::kMaxThemeFileBytes + 1, Fill::kSpaces, false},
-    {"SparseOverCap", ThemeManager::kMaxThemeFileBytes + 1, Fill::kHole, false},
-    {"big", qint64{1} << 30, Fill::kHole, false},
+    {"AtCap", ThemeManager::kMaxThemeFileBytes, Fill::Spaces, true},
+    {"OverCap", ThemeManager::kMaxThemeFileBytes + 1, Fill::Spaces, false},
+    {"SparseOverCap", ThemeManager::kMaxThemeFileBytes + 1, Fill::Hole, false},
+    {"big", qint64{1} << 30, Fill::Hole, false},
 };
 
 void WriteSizedTheme(const QString& path, const SizeCase& c) {

@@ -153,7 +153,7 @@ TEST_P(ManyRowsSortTest, SortsAsAStableSortOfTheBuildByTheRowsValues) {
   };
   std::vector<size_t> expected(rows.size());
   std::iota(expected.begin(), expected.end(), size_t{0});
-  std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+  std::stable_sort(expected.begin(), expected.end(), [&, order = order](size_t a, size_t b) {
     return order == Qt::DescendingOrder ? less(b, a) : less(a, b);
   });
   ASSERT_EQ(view.rowCount(), static_cast<int>(rows.size()));

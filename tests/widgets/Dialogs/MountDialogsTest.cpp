@@ -226,9 +226,9 @@ TEST_F(PickDiskDialogTest, ListsEveryDiskWithItsTexts) {
 // Every row spans the list's visible width: its summary wholly visible at the right, its bar
 // from edge to edge, and a path too long for the rest cut, with the whole path in its tool tip.
 TEST_F(PickDiskDialogTest, RowsFitTheListWhateverTheirPaths) {
-  for (const MountList& case_ : kMountLists) {
-    SCOPED_TRACE(case_.name);
-    const std::vector<MountInfo> mounts = case_.mounts();
+  for (const MountList& mount_list : kMountLists) {
+    SCOPED_TRACE(mount_list.name);
+    const std::vector<MountInfo> mounts = mount_list.mounts();
     const auto dialog = Shown<PickDiskDialog>(resources_, owner_.get(), mounts);
     QListWidget& list = List(*dialog);
     QWidget& viewport = *list.viewport();
@@ -246,7 +246,7 @@ TEST_F(PickDiskDialogTest, RowsFitTheListWhateverTheirPaths) {
       ASSERT_NE(bar, nullptr);
       EXPECT_EQ(Text(RectIn(*bar, row)), Text(QRect(12, bar->y(), row.width() - 24, 10)));
     }
-    SavePicture(*dialog, QStringLiteral("pick-disk-") + QString::fromLatin1(case_.name));
+    SavePicture(*dialog, QStringLiteral("pick-disk-") + QString::fromLatin1(mount_list.name));
   }
 }
 
@@ -349,9 +349,9 @@ TEST_F(SelectMountsDialogTest, ShowsTheMountsWithLocalOnesTicked) {
 
 // Every row's summary stays whole beside its path, however long the path.
 TEST_F(SelectMountsDialogTest, SummariesStayVisibleBesideLongPaths) {
-  for (const MountList& case_ : kMountLists) {
-    SCOPED_TRACE(case_.name);
-    const std::vector<MountInfo> mounts = case_.mounts();
+  for (const MountList& mount_list : kMountLists) {
+    SCOPED_TRACE(mount_list.name);
+    const std::vector<MountInfo> mounts = mount_list.mounts();
     const auto dialog = Shown<SelectMountsDialog>(resources_, owner_.get(), mounts);
     auto* scroller = dialog->findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
@@ -366,7 +366,7 @@ TEST_F(SelectMountsDialogTest, SummariesStayVisibleBesideLongPaths) {
       ASSERT_NE(summary, nullptr);
       EXPECT_EQ(RectIn(*summary, viewport).right(), viewport.width() - 1);
     }
-    SavePicture(*dialog, QStringLiteral("select-mounts-") + QString::fromLatin1(case_.name));
+    SavePicture(*dialog, QStringLiteral("select-mounts-") + QString::fromLatin1(mount_list.name));
   }
 }
 

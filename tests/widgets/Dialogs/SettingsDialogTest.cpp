@@ -34,7 +34,7 @@ class SettingsDialogTest : public DialogTest {
 
   // A view model over the fixture's theme manager, saving into saved_ and reporting into
   // errors_; `failing_theme` fails to apply.
-  std::unique_ptr<SettingsViewModel> MakeViewModel(QString failing_theme = {},
+  std::unique_ptr<SettingsViewModel> MakeViewModel(const QString& failing_theme = {},
                                                    bool can_import = false) {
     auto apply = [this, failing_theme](const QString& name) -> std::optional<QString> {
       if (name == failing_theme) return QStringLiteral("broken file");

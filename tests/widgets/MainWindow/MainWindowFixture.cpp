@@ -55,7 +55,7 @@ QByteArray MainWindowTest::ReadSettings() const {
 }
 
 QString MainWindowTest::MakeFolder(const QString& name, const QStringList& files) const {
-  const QString root = home_.filePath(name);
+  QString root = home_.filePath(name);
   QDir().mkpath(root);
   for (const QString& entry : files) {
     const QStringList parts = entry.split(u'=');
@@ -69,7 +69,7 @@ QString MainWindowTest::MakeFolder(const QString& name, const QStringList& files
 }
 
 QString MainWindowTest::WritePlan(const QString& name, const QStringList& lines) const {
-  const QString path = home_.filePath(name);
+  QString path = home_.filePath(name);
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(lines.join(u'\n').toUtf8());
@@ -125,7 +125,7 @@ void MainWindowTest::Settle() {
 }
 
 QImage MainWindowTest::Screenshot(const QString& name) const {
-  const QImage image = Window().grab().toImage();
+  QImage image = Window().grab().toImage();
   const QString folder = QString::fromUtf8(TAMSEK_SCREENSHOT_DIR);
   QDir().mkpath(folder);
   image.save(folder + u'/' + name + QStringLiteral(".png"));

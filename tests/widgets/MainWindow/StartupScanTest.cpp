@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const QString& plan) { return CannotOpen(plan, "Not a regular file"); }},
         FailedPlanCase{"PipeWithoutAWriter",
                        [](const QDir& home) {
-                         const QString fifo = home.filePath(QStringLiteral("fifo"));
+                         QString fifo = home.filePath(QStringLiteral("fifo"));
                          EXPECT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
                          return fifo;
                        },

@@ -196,7 +196,7 @@ bool ChildProcess::Start(const std::string& program, const std::vector<std::stri
                               std::move(err.read_end), std::move(on_exit));
   try {
     std::thread thread([raw = watch.get()] { std::unique_ptr<Watch>(raw)->Run(); });
-    watch.release();
+    static_cast<void>(watch.release());  // The thread owns it now.
     thread.detach();
   } catch (const std::system_error&) {
     // No thread to spare: see the program to its end here rather than leave it unreaped.

@@ -101,7 +101,8 @@ bool LinuxPlatformShell::WhichExists(const std::string& name) {
     auto exit_code = std::make_shared<std::promise<int>>();
     std::future<int> ended = exit_code->get_future();
     bool started = ChildProcess::Start(
-        "which", {name}, [exit_code](ChildProcess::Exit exit) { exit_code->set_value(exit.Code); });
+        "which", {name},
+        [exit_code](const ChildProcess::Exit& exit) { exit_code->set_value(exit.Code); });
     return started && ended.wait_for(kWhichTimeout) == std::future_status::ready &&
            ended.get() == 0;
   } catch (const std::exception&) {
@@ -117,7 +118,7 @@ void LinuxPlatformShell::RunAsync(const std::string& program,
   bool started = TryShellStep(
       finish,
       [&] {
-        auto on_exit = [run](ChildProcess::Exit exit) {
+        auto on_exit = [run](const ChildProcess::Exit& exit) {
           if (exit.Code == 0) return run->Finish(nullptr);
           run->Finish(std::make_exception_ptr(PlatformShellException(
               ExitCodeMessage(run->Program(), exit.Code, exit.ErrorOutput), nullptr)));

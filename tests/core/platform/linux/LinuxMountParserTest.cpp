@@ -81,7 +81,7 @@ TEST(LinuxMountParserTest, PseudoMountsBelowAFolderAreListedApart) {
 TEST(LinuxMountParserTest, EnumerateMatchingIncludesPseudoTypes) {
   std::vector<std::string> points;
   LinuxMountParser::EnumerateMatching(
-      kTable, "/", [&](ParsedEntry entry) { points.push_back(entry.MountPoint); });
+      kTable, "/", [&](const ParsedEntry& entry) { points.push_back(entry.MountPoint); });
   EXPECT_EQ(points.size(), 9u);
   EXPECT_EQ(points.front(), "/sys");
 }

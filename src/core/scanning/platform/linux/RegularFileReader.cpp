@@ -12,9 +12,9 @@ namespace {
 
 int KindOf(const struct stat& status, RegularFileReader::Kind& kind) {
   using Kind = RegularFileReader::Kind;
-  kind = S_ISREG(status.st_mode)   ? Kind::kRegular
-         : S_ISDIR(status.st_mode) ? Kind::kDirectory
-                                   : Kind::kOther;
+  kind = S_ISREG(status.st_mode)   ? Kind::Regular
+         : S_ISDIR(status.st_mode) ? Kind::Directory
+                                   : Kind::Other;
   return 0;
 }
 

@@ -17,7 +17,7 @@ namespace {
 int KindOf(const struct _stat64& status, RegularFileReader::Kind& kind) {
   using Kind = RegularFileReader::Kind;
   const auto type = status.st_mode & _S_IFMT;
-  kind = type == _S_IFREG ? Kind::kRegular : type == _S_IFDIR ? Kind::kDirectory : Kind::kOther;
+  kind = type == _S_IFREG ? Kind::Regular : type == _S_IFDIR ? Kind::Directory : Kind::Other;
   return 0;
 }
 
