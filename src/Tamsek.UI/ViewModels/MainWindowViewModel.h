@@ -216,11 +216,11 @@ class MainWindowViewModel final : public ViewModelBase {
   // The treemap's drill action.
   void SetSelectionFromTreemap(DirectoryNode* node);
 
-  bool TreePaneVisible() const { return panes_.IsVisible(Pane::kTree); }
+  bool TreePaneVisible() const { return panes_.IsVisible(Pane::Tree); }
   void SetTreePaneVisible(bool visible);
-  bool MiddlePaneVisible() const { return panes_.IsVisible(Pane::kMiddle); }
+  bool MiddlePaneVisible() const { return panes_.IsVisible(Pane::Middle); }
   void SetMiddlePaneVisible(bool visible);
-  bool ListPaneVisible() const { return panes_.IsVisible(Pane::kList); }
+  bool ListPaneVisible() const { return panes_.IsVisible(Pane::List); }
   void SetListPaneVisible(bool visible);
   bool FreeSpaceVisible() const { return panes_.FreeSpaceVisible(); }
   void SetFreeSpaceVisible(bool visible);

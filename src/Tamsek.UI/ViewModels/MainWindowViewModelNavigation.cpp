@@ -145,15 +145,15 @@ void MainWindowViewModel::SetPaneFlag(Pane pane, bool visible, const QString& na
 }
 
 void MainWindowViewModel::SetTreePaneVisible(bool visible) {
-  SetPaneFlag(Pane::kTree, visible, Property::kTreePaneVisible);
+  SetPaneFlag(Pane::Tree, visible, Property::kTreePaneVisible);
 }
 
 void MainWindowViewModel::SetMiddlePaneVisible(bool visible) {
-  SetPaneFlag(Pane::kMiddle, visible, Property::kMiddlePaneVisible);
+  SetPaneFlag(Pane::Middle, visible, Property::kMiddlePaneVisible);
 }
 
 void MainWindowViewModel::SetListPaneVisible(bool visible) {
-  SetPaneFlag(Pane::kList, visible, Property::kListPaneVisible);
+  SetPaneFlag(Pane::List, visible, Property::kListPaneVisible);
 }
 
 void MainWindowViewModel::SetFreeSpaceVisible(bool visible) {

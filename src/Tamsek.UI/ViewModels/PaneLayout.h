@@ -12,7 +12,7 @@ namespace tamsek {
 // notifies the changes and writes them to the settings.
 class PaneLayout {
  public:
-  enum class Pane { kTree, kMiddle, kList };
+  enum class Pane { Tree, Middle, List };
 
   // Every pane and the free space showing, at the default widths.
   PaneLayout() = default;
@@ -49,11 +49,11 @@ class PaneLayout {
   template <typename Self>
   static auto& FlagOf(Self& self, Pane pane) {
     switch (pane) {
-      case Pane::kTree:
+      case Pane::Tree:
         return self.tree_pane_visible_;
-      case Pane::kMiddle:
+      case Pane::Middle:
         return self.middle_pane_visible_;
-      case Pane::kList:
+      case Pane::List:
         break;
     }
     return self.list_pane_visible_;

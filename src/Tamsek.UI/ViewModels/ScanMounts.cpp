@@ -10,7 +10,7 @@ namespace tamsek {
 
 ScanMounts::ScanMounts() : maker_(&MountEnumeratorFactory::Create) {}
 
-ScanMounts::Lists ScanMounts::ListUnder(const EnumeratorMaker& maker, std::string path,
+ScanMounts::Lists ScanMounts::ListUnder(const EnumeratorMaker& maker, const std::string& path,
                                         bool with_mounts) {
   try {
     const std::unique_ptr<IMountEnumerator> enumerator = maker();

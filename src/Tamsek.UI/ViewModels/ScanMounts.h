@@ -37,7 +37,7 @@ class ScanMounts {
     std::vector<std::string> AutoExcluded;
   };
 
-  static Lists ListUnder(const EnumeratorMaker& maker, std::string path, bool with_mounts);
+  static Lists ListUnder(const EnumeratorMaker& maker, const std::string& path, bool with_mounts);
   static std::vector<MountInfo> ListAll(const EnumeratorMaker& maker);
 
   EnumeratorMaker maker_;

@@ -58,8 +58,8 @@ bool ScanRun::IsInsideScanRoot(const std::string& path, const std::string& root)
 
 void ScanRun::StartRefreshTimer(std::function<void()> tick) {
   try {
-    refresh_timer_ =
-        std::make_unique<DispatcherCoalescer>(std::chrono::milliseconds(kRefreshIntervalMs), tick);
+    refresh_timer_ = std::make_unique<DispatcherCoalescer>(
+        std::chrono::milliseconds(kRefreshIntervalMs), std::move(tick));
     refresh_timer_->Start();
   } catch (const std::logic_error&) {
     // No UI thread here: the views are refreshed only at the end of each scan.

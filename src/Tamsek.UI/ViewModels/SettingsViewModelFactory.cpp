@@ -7,8 +7,8 @@
 namespace tamsek {
 
 std::unique_ptr<SettingsViewModel> SettingsViewModelFactory::Create(
-    const UserConfig& settings, ThemeManager* manager, std::shared_ptr<IDialogService> dialogs,
-    SettingsViewModel::Save save) {
+    const UserConfig& settings, ThemeManager* manager,
+    const std::shared_ptr<IDialogService>& dialogs, SettingsViewModel::Save save) {
   QList<ThemeInfo> themes;
   if (manager != nullptr) {
     themes = manager->EnumerateThemes();

@@ -17,7 +17,7 @@ class SettingsViewModelFactory {
  public:
   static std::unique_ptr<SettingsViewModel> Create(const UserConfig& settings,
                                                    ThemeManager* manager,
-                                                   std::shared_ptr<IDialogService> dialogs,
+                                                   const std::shared_ptr<IDialogService>& dialogs,
                                                    SettingsViewModel::Save save);
 };
 
