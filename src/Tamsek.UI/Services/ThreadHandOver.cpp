@@ -49,9 +49,12 @@ void RunNext(HandOverQueue& queue) {
 
 // Posts the call that runs the next work handed to the application thread. The call carries no
 // data: all that Qt's event queue orders under its own lock is Qt's own event.
+// Once the application object is gone (at exit) there is no thread to run it: the work is dropped.
 [[gnu::noinline]] void PostRunNextCall() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return;
   QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [] { RunNext(ToApplicationThread()); }, Qt::QueuedConnection);
+      application, [] { RunNext(ToApplicationThread()); }, Qt::QueuedConnection);
 }
 
 // Only calls PostRunNextCall. ThreadSanitizer names a frame by the call it makes into the next

@@ -62,7 +62,8 @@ class ScanRun {
   // The options of a scan under `settings` that leaves out `excluded_mount_paths`.
   static ScanOptions OptionsFor(const UserConfig& settings,
                                 std::vector<std::string> excluded_mount_paths);
-  // Whether `path` is `root` or lies below it, by the platform's rule for letter case.
+  // Whether `path` is `root` or lies below it. Bytes are compared: the paths come from the
+  // scanned tree, which spells every path below the root with the root's own bytes.
   static bool IsInsideScanRoot(const std::string& path, const std::string& root);
   // Runs `session` from a pool thread; the future's watcher brings the outcome back to the
   // awaiting thread.

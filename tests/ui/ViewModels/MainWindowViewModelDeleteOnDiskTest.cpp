@@ -165,6 +165,11 @@ TEST_P(DeleteOnDiskTest, AnotherEntryRenamedToTheScannedNameIsRefused) {
   EXPECT_EQ(Delete(), Refusal("notes.txt", "has changed since the scan"));
   EXPECT_TRUE(Exists("root/notes.txt"));
 
+  // A scanned file that is gone is not reported as deleted.
+  fs::remove(Path("root/notes.txt"));
+  EXPECT_EQ(Delete(), Refusal("notes.txt", "no longer exists"));
+  EXPECT_NE(testing::RowNamed(*view_model_, "notes.txt"), nullptr);
+
   // The scanned folder itself, wherever it went, is gone from its place.
   fs::rename(Path("root/old-builds"), Path("root/thesis"));
   SelectDirectory("old-builds");

@@ -84,8 +84,8 @@ void ScannedEntry::CheckItem() const {
     return;
   }
   struct stat info {};
+  // A file that is gone is refused like a folder that is: nothing was deleted.
   if (fstatat(parent_.Get(), target_.FileName->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return;
     RefuseFor(errno, target_, target_.Path);
   }
   if (!S_ISREG(info.st_mode) ||
@@ -98,7 +98,7 @@ void ScannedEntry::RemovePermanently() const {
   if (target_.FileName) {
     // Checked a moment ago in this very directory; a directory put in its place meanwhile is
     // not removed by this call.
-    if (unlinkat(parent_.Get(), target_.FileName->c_str(), 0) != 0 && errno != ENOENT) {
+    if (unlinkat(parent_.Get(), target_.FileName->c_str(), 0) != 0) {
       throw std::system_error(errno, std::generic_category(),
                               "Cannot remove '" + target_.Path + "'");
     }
