@@ -20,13 +20,14 @@ struct ChildBlock;
 
 // One directory of a scanned tree.
 //
-// Memory layout (x86-64): a node is 112 bytes, carved with its siblings from its tree's arena
-// (no per-node heap block): name_ (32, std::string: names up to 15 bytes are stored inline),
-// link_ (8: the parent, or for the root its Tree), files_ and children_ (8 each: pointers
-// to immutable blocks), extras_ (8: subscribers and issues, made on first use, rare), the two
-// totals (16), state_ (4), gate_ (4: the removed mark and the number of additions passing
-// through the node), next_in_tree_ (8: the tree's list of its nodes, walked once to free
-// them) and identity_ (16: what the directory was on disk, which a delete checks).
+// Memory layout (x86-64): a node is 80 bytes and its name, in one block carved with its siblings
+// from its tree's arena (no per-node heap block): link_ (8: the parent, or for the root its
+// Tree), files_ and children_ (8 each: pointers to immutable blocks), extras_ (8: subscribers
+// and issues, made on first use, rare; the tree frees them), the two totals (16), identity_ (16:
+// what the directory was on disk, which a delete checks), state_ (4), gate_ (4: the removed mark
+// and the number of additions passing through the node), name_size_ (4), then the name's bytes
+// from name_head_ on, running past the node's end into its block. A node holds nothing to free,
+// so the tree frees its nodes with the arena and runs no destructor.
 // A directory's files are one FileBlock from the arena (20 bytes per file plus its name).
 // Children are one array of node pointers. The listing worker publishes each block once, when its
 // listing is done. Removing a file marks its entry (so deleting files one by one from a huge
@@ -52,7 +53,7 @@ class DirectoryNode {
   };
 
   // A new tree whose root is named `name` (for a scan: the root path as given).
-  static std::shared_ptr<DirectoryNode> CreateRoot(std::string name);
+  static std::shared_ptr<DirectoryNode> CreateRoot(std::string_view name);
 
   DirectoryNode(const DirectoryNode&) = delete;
   DirectoryNode& operator=(const DirectoryNode&) = delete;
@@ -66,8 +67,8 @@ class DirectoryNode {
 
   // A new node of this tree with this node as its parent. It is not entered into the
   // subdirectory map; AddSubdirectory or AddSubdirectories does that.
-  DirectoryNode* CreateChild(std::string name);
-  DirectoryNode* CreateChild(Tree& tree, std::string name);
+  DirectoryNode* CreateChild(std::string_view name);
+  DirectoryNode* CreateChild(Tree& tree, std::string_view name);
 
   // Enters `child` (a node made by CreateChild of this node) unless a node of that name is in
   // the map; returns the node the map holds under the name afterwards.
@@ -86,7 +87,7 @@ class DirectoryNode {
   std::shared_ptr<DirectoryNode> Handle();
   std::shared_ptr<const DirectoryNode> Handle() const;
 
-  const std::string& Name() const { return name_; }
+  std::string_view Name() const { return {name_head_, name_size_}; }
   // What the scan saw this directory as; none when it could not tell. Set once, before the node
   // is published (by the scan, while it is not yet reachable from its tree or its session).
   std::optional<Identity> ScannedIdentity() const {
@@ -137,8 +138,10 @@ class DirectoryNode {
   static constexpr uintptr_t kRootTag = 1;
   static constexpr uint32_t kDetached = 0x8000'0000u;
 
-  DirectoryNode(std::string name, uintptr_t link);
-  ~DirectoryNode();
+  DirectoryNode(std::string_view name, uintptr_t link);
+  ~DirectoryNode() = default;
+  // The bytes of a node named `name`, its name included.
+  static size_t BlockBytes(std::string_view name);
   // True when `nodes` are few and their names all differ; false also when there are many.
   static bool FewDistinctNames(std::span<DirectoryNode* const> nodes);
 
@@ -148,20 +151,20 @@ class DirectoryNode {
   // Adds to this node unless it was removed; false when it was.
   bool AddToTotals(int64_t bytes, int64_t items);
 
-  std::string name_;
   const uintptr_t link_;
   std::atomic<const FileBlock*> files_{nullptr};
   std::atomic<const ChildBlock*> children_{nullptr};
   std::atomic<Extras*> extras_{nullptr};
   std::atomic<int64_t> total_bytes_{0};
   std::atomic<int64_t> total_items_{0};
+  Identity identity_;  // id 0: none recorded
   std::atomic<ScanState> state_{ScanState::Pending};
   // The top bit marks a removed node; the rest counts additions between their check of that
   // mark and their change of the totals, so a removal can wait for them and then read totals
   // that no longer change.
   std::atomic<uint32_t> gate_{0};
-  DirectoryNode* next_in_tree_ = nullptr;
-  Identity identity_;  // id 0: none recorded
+  const uint32_t name_size_;
+  char name_head_[4];  // the name's first bytes; the rest follow the node in its block
 };
 
 }  // namespace tamsek
