@@ -38,8 +38,22 @@ std::optional<DirectoryListing> List(const IFileSystem& file_system, ScanIssues&
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
     issues.RecordInaccessible(path.Get(), denied);
     item.Node->RecordIssue(path.Get(), denied);
+    // A directory that cannot be listed may still be deleted, which needs what it is on disk.
+    if (!item.Node->ScannedIdentity()) {
+      if (auto identity = file_system.IdentifyDirectory(path.Get())) {
+        item.Node->SetScannedIdentity(*identity);
+      }
+    }
     return std::nullopt;
   }
+}
+
+// The identities of the listed directory and its ancestors, for its subdirectories; none unless
+// links are followed.
+std::shared_ptr<const Ancestry> AncestryOf(const ScanOptions& options, const WorkItem& item) {
+  if (!options.FollowSymlinks) return nullptr;
+  const std::optional<DirectoryNode::Identity> own = item.Node->ScannedIdentity();
+  return own ? std::make_shared<const Ancestry>(Ancestry{*own, item.Ancestors}) : item.Ancestors;
 }
 
 // The files of one listing that the node keeps: the first entry of a repeated name stays (only
@@ -99,8 +113,8 @@ void StoreFiles(HardlinkTracker& hardlinks, const WorkItem& item, DirectoryNode:
 }
 
 // Links not followed, other filesystems not crossed into, links back into their ancestry.
-bool Skips(const ScanOptions& options, const WorkItem& item, const ListedDirectory& dir,
-           LazyPath& path) {
+bool Skips(const ScanOptions& options, const WorkItem& item, const Ancestry* ancestors,
+           const ListedDirectory& dir, LazyPath& path) {
   if (dir.IsSymlink && !options.FollowSymlinks) return true;
   if (dir.VolumeId && item.VolumeId && *dir.VolumeId != *item.VolumeId &&
       (!options.CrossFilesystemBoundaries || options.IsExcluded(JoinPath(path.Get(), dir.Name)))) {
@@ -108,7 +122,8 @@ bool Skips(const ScanOptions& options, const WorkItem& item, const ListedDirecto
   }
   // A followed link back into its own ancestry would repeat that subtree until paths grew too
   // long, inflating every total on the way.
-  return dir.IsSymlink && dir.Identity && item.Ancestors && item.Ancestors->Contains(*dir.Identity);
+  return dir.IsSymlink && dir.Identity && ancestors != nullptr &&
+         ancestors->Contains(*dir.Identity);
 }
 
 // Makes a child node for each subdirectory scanned and returns the work of listing them.
@@ -121,8 +136,9 @@ std::vector<WorkItem> AddSubdirectories(const ScanOptions& options, const WorkIt
   std::vector<WorkItem> work;
   children.reserve(listing.Directories().size());
   work.reserve(listing.Directories().size());
+  const std::shared_ptr<const Ancestry> ancestors = AncestryOf(options, item);
   for (const ListedDirectory& dir : listing.Directories()) {
-    if (Skips(options, item, dir, path)) continue;
+    if (Skips(options, item, ancestors.get(), dir, path)) continue;
     DirectoryNode* child = node.FindSubdirectory(dir.Name);
     if (child == nullptr && !listing.NamesUnique()) {
       auto it = made_here.find(dir.Name);
@@ -134,11 +150,7 @@ std::vector<WorkItem> AddSubdirectories(const ScanOptions& options, const WorkIt
       children.push_back(child);
       if (!listing.NamesUnique()) made_here.emplace(child->Name(), child);
     }
-    std::shared_ptr<const Ancestry> ancestors;
-    if (options.FollowSymlinks && dir.Identity) {
-      ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
-    }
-    work.push_back({child, dir.VolumeId ? dir.VolumeId : item.VolumeId, std::move(ancestors),
+    work.push_back({child, dir.VolumeId ? dir.VolumeId : item.VolumeId, ancestors,
                     ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}, &tree});
   }
   node.AddSubdirectories(tree, children);
@@ -183,6 +195,9 @@ void ScanWorker::Process(const WorkItem& item) {
   if (!listing) {
     node.SetState(ScanState::Error);
     return;
+  }
+  if (listing->OwnIdentity() && !node.ScannedIdentity()) {
+    node.SetScannedIdentity(*listing->OwnIdentity());
   }
   StoreFiles(hardlinks_, item, tree, *listing);
   std::vector<WorkItem> work = AddSubdirectories(options_, item, tree, *listing, path);

@@ -96,15 +96,22 @@ TEST_F(RealFileSystemTest, ListsNamesWithAnyBytesAndHiddenEntries) {
   for (const ListedFile& file : listing.Files()) EXPECT_EQ(file.SizeBytes, 1) << file.Name;
 }
 
-TEST_F(RealFileSystemTest, OrdinarySubdirectoryHasIdentityButNoVolume) {
+// In a directory that holds no mount point, a subdirectory is taken by its entry type: its
+// identity comes with its own listing.
+TEST_F(RealFileSystemTest, OrdinarySubdirectoryHasNoVolumeAndItsListingItsIdentity) {
   MakeDir("sub");
-  const DirectoryListing listing = List();
+  const RealFileSystem file_system;
+  const DirectoryListing listing = file_system.List(root_);
+  EXPECT_EQ(listing.OwnIdentity(), IdentityOf(Stat("")));
   ASSERT_EQ(listing.Directories().size(), 1u);
   const ListedDirectory& sub = listing.Directories()[0];
   EXPECT_FALSE(sub.IsSymlink);
   EXPECT_EQ(sub.VolumeId, std::nullopt);
-  EXPECT_EQ(sub.Identity, IdentityOf(Stat("sub")));
-  EXPECT_EQ(sub.Identity, RealFileSystem().IdentifyDirectory(Path("sub")));
+  EXPECT_EQ(sub.Identity, std::nullopt);
+  const DirectoryListing sub_listing = file_system.ListSubdirectory(
+      Path("sub"), ExpectedDirectory{false, sub.Identity, listing.Open()});
+  EXPECT_EQ(sub_listing.OwnIdentity(), IdentityOf(Stat("sub")));
+  EXPECT_EQ(sub_listing.OwnIdentity(), RealFileSystem().IdentifyDirectory(Path("sub")));
 }
 
 TEST_F(RealFileSystemTest, FileCarriesModificationTime) {
@@ -218,6 +225,26 @@ TEST_F(RealFileSystemTest, MountPointGetsItsOwnVolume) {
   EXPECT_EQ(mnt->VolumeId, VolumeIdResolver::Resolve(Path("mnt")));
   EXPECT_NE(mnt->VolumeId, VolumeIdResolver::Resolve(root_));
   EXPECT_EQ(FindDirectory(listing, "plain")->VolumeId, std::nullopt);
+}
+
+// The mount table is read once, by the first listing; a file system mounted on a subdirectory
+// after that must not be listed as if it were the directory below it.
+TEST_F(RealFileSystemTest, AMountMadeAfterTheTableWasReadIsRefused) {
+  MakeDir("late");
+  MakeFile("late/underneath", "x");
+  const RealFileSystem file_system;
+  const DirectoryListing listing = file_system.List(root_);
+  const ListedDirectory* late = FindDirectory(listing, "late");
+  ASSERT_NE(late, nullptr);
+  if (!MountTmpfs("late")) GTEST_SKIP() << "cannot mount a tmpfs (needs root)";
+  try {
+    file_system.ListSubdirectory(Path("late"),
+                                 ExpectedDirectory{false, late->Identity, listing.Open()});
+    ADD_FAILURE() << "the mounted file system was listed";
+  } catch (const FileSystemError& error) {
+    EXPECT_EQ(error.ErrorKind(), FileSystemError::Kind::Io);
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("no longer the directory its parent listed"));
+  }
 }
 
 // Large directories are listed in chunks; each size below ends them at another boundary.
