@@ -87,9 +87,9 @@ class DirectoryNode {
   std::shared_ptr<const DirectoryNode> Handle() const;
 
   const std::string& Name() const { return name_; }
-  // What the scan saw this directory as; none when it could not tell (yet). Set once by the
-  // scan: before the node is published where its parent's listing saw it, else by the worker
-  // that opens it for listing. Safe to read from any thread.
+  // What the scan saw this directory as; none when it could not tell. Set by the scan before
+  // the node is published, as its parent's listing saw it, and again by the worker that opens it
+  // for listing, as it was opened. Safe to read from any thread.
   std::optional<Identity> ScannedIdentity() const {
     const uint64_t id = identity_id_.load(std::memory_order_acquire);
     if (id == 0) return std::nullopt;

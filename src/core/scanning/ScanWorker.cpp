@@ -38,12 +38,6 @@ std::optional<DirectoryListing> List(const IFileSystem& file_system, ScanIssues&
     const bool denied = error.ErrorKind() == FileSystemError::Kind::AccessDenied;
     issues.RecordInaccessible(path.Get(), denied);
     item.Node->RecordIssue(path.Get(), denied);
-    // A directory that cannot be listed may still be deleted, which needs what it is on disk.
-    if (!item.Node->ScannedIdentity()) {
-      if (auto identity = file_system.IdentifyDirectory(path.Get())) {
-        item.Node->SetScannedIdentity(*identity);
-      }
-    }
     return std::nullopt;
   }
 }
@@ -196,9 +190,8 @@ void ScanWorker::Process(const WorkItem& item) {
     node.SetState(ScanState::Error);
     return;
   }
-  if (listing->OwnIdentity() && !node.ScannedIdentity()) {
-    node.SetScannedIdentity(*listing->OwnIdentity());
-  }
+  // What was opened, where the parent's listing could only tell what its entry said.
+  if (listing->OwnIdentity()) node.SetScannedIdentity(*listing->OwnIdentity());
   StoreFiles(hardlinks_, item, tree, *listing);
   std::vector<WorkItem> work = AddSubdirectories(options_, item, tree, *listing, path);
   work_.EnqueueAll(work);

@@ -234,17 +234,17 @@ TEST(ScanSessionTest, AFollowedLinkIntoItsOwnAncestryIsNotDescendedAgain) {
   EXPECT_NE(Child(*s, "else"), nullptr);
 }
 
-// A listing may leave its subdirectories' identities to their own listings: they still guard
-// against links into the ancestry, and a directory that cannot be listed is identified anyway.
-TEST(ScanSessionTest, DirectoriesTheirParentsDidNotIdentifyAreIdentifiedWhenOpened) {
+// A listing may leave its subdirectories' identities to their own listings, which also correct
+// what the parent's listing said: the identity recorded is what was opened, and it guards against
+// links into the ancestry.
+TEST(ScanSessionTest, ADirectoryIsIdentifiedAsItWasOpened) {
   auto fs = std::make_shared<FakeFileSystem>();
   const DirectoryNode::Identity sub_id{1, 200};
-  const DirectoryNode::Identity shut_id{1, 300};
   fs->SetIdentity(P({kRoot, "sub"}), sub_id);
-  fs->SetIdentity(P({kRoot, "shut"}), shut_id);
-  fs->Dir(kRoot, {File("f", 1)}, {Sub("sub"), Sub("shut")})
-      .Dir(P({kRoot, "sub"}), {File("g", 2)}, {ListedDirectory{"self", true, 1, sub_id}})
-      .Fail(P({kRoot, "shut"}), FileSystemError::Kind::AccessDenied);
+  fs->Dir(kRoot, {File("f", 1)},
+          {Sub("sub"), ListedDirectory{"said", false, std::nullopt, DirectoryNode::Identity{1, 7}}})
+      .Dir(P({kRoot, "sub"}), {File("g", 2)}, {ListedDirectory{"self", true, 1, sub_id}});
+  fs->SetIdentity(P({kRoot, "said"}), {1, 300});
   ScanOptions options = Options();
   options.FollowSymlinks = true;
   Scan scan = RunScan(fs, options, 1);
@@ -253,10 +253,7 @@ TEST(ScanSessionTest, DirectoriesTheirParentsDidNotIdentifyAreIdentifiedWhenOpen
   ASSERT_NE(sub, nullptr);
   EXPECT_EQ(sub->ScannedIdentity(), sub_id);
   EXPECT_EQ(Child(*sub, "self"), nullptr);
-  DirectoryNode* shut = Child(scan.Root(), "shut");
-  ASSERT_NE(shut, nullptr);
-  EXPECT_EQ(shut->State(), ScanState::Error);
-  EXPECT_EQ(shut->ScannedIdentity(), shut_id);
+  EXPECT_EQ(Child(scan.Root(), "said")->ScannedIdentity(), (DirectoryNode::Identity{1, 300}));
 }
 
 TEST(ScanSessionTest, CancellingWhileTheRootIsListedKeepsTheRootsListing) {

@@ -93,8 +93,8 @@ enum class EntryKind : uint8_t {
 };
 
 // What the status call found besides the kind. `value` is the counted size of a file, the device
-// of a directory and the error of a failed entry; `id` the inode of a directory or a file;
-// `mount` the mount a directory lies on.
+// of a directory and the error of a failed entry; `id` the inode of a directory or a file (until
+// the status is asked, the inode its directory entry gives); `mount` the mount a directory lies on.
 struct EntryStat {
   int64_t value = 0;
   int64_t id = 0;
@@ -110,9 +110,10 @@ struct NameChunk {
   size_t count = 0;
   std::vector<EntryStat> stats;
 
-  void Append(unsigned char type, const char* name, size_t length) {
+  void Append(unsigned char type, uint64_t inode, const char* name, size_t length) {
     entries.push_back(static_cast<char>(type));
     entries.append(name, length + 1);
+    stats.emplace_back().id = static_cast<int64_t>(inode);
     ++count;
   }
 };
@@ -155,7 +156,6 @@ EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat&
 
 // Asks the status of every entry, but of directories by their entry type where `unstated_dirs`.
 void StatChunk(int dir_fd, bool unstated_dirs, NameChunk& chunk) {
-  chunk.stats.resize(chunk.count);
   char* entry = chunk.entries.data();
   for (EntryStat& stat : chunk.stats) {
     const char* name = entry + 1;
@@ -179,6 +179,7 @@ char* DirentBuffer() {
 NameChunk& FirstChunk() {
   thread_local NameChunk chunk;
   chunk.entries.clear();
+  chunk.stats.clear();
   chunk.count = 0;
   return chunk;
 }
@@ -204,7 +205,9 @@ class DirectoryReader {
         offset += length;
         const char* name = record + kDirentNameOffset;
         if (!linux_stat::IsDotOrDotDot(name)) {
-          Add(static_cast<unsigned char>(record[kDirentTypeOffset]), name,
+          uint64_t inode = 0;
+          std::memcpy(&inode, record, sizeof inode);
+          Add(static_cast<unsigned char>(record[kDirentTypeOffset]), inode, name,
               strnlen(name, length - kDirentNameOffset));
         }
       }
@@ -235,13 +238,14 @@ class DirectoryReader {
   }
 
  private:
-  void Add(unsigned char type, const char* name, size_t length) {
-    current_->Append(type, name, length);
+  void Add(unsigned char type, uint64_t inode, const char* name, size_t length) {
+    current_->Append(type, inode, name, length);
     ++total_;
     if (current_ == &first_ ? total_ == kInlineEntries : current_->count == kChunkEntries) {
       NameChunk* full = current_;
       helpers_.Add([fd = fd_, unstated = unstated_dirs_, full] { StatChunk(fd, unstated, *full); });
       current_ = more_.emplace_back(std::make_unique<NameChunk>()).get();
+      current_->stats.reserve(kChunkEntries);
     }
   }
 
@@ -363,8 +367,13 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const ListingPath& path, const 
              DirectoryNode::Identity{stat.value, static_cast<uint64_t>(stat.id)}});
         break;
       }
-      case EntryKind::UnreadableDirectory:
       case EntryKind::UnstatedDirectory:
+        // Not a mount point, so on its parent's device, with the inode its entry gives.
+        directories.push_back(
+            {std::string(name), false, std::nullopt,
+             DirectoryNode::Identity{linux_stat::DeviceOf(own), static_cast<uint64_t>(stat.id)}});
+        break;
+      case EntryKind::UnreadableDirectory:
         directories.push_back({std::string(name), false, std::nullopt, std::nullopt});
         break;
       case EntryKind::Vanished:
@@ -381,14 +390,17 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const ListingPath& path, const 
   return listing;
 }
 
-// Whether the open directory of status `own` is what its parent's listing saw: the directory of
-// that identity, or, where the listing took it by its entry type, one on the parent's mount (a
-// mount made there since would show another file system's data as the parent's).
+// Whether the open directory of status `own` is what its parent's listing saw. Where the listing
+// took its subdirectories by their entry type, one on the parent's mount (a mount made there
+// since would show another file system's data as the parent's; the entry's inode is not
+// compared, as some file systems give another one there than the directory's own); else the
+// directory of the identity the listing saw, where it saw one.
 bool IsWhatItsParentListed(const struct statx& own, const ExpectedDirectory& expected,
                            const ListedParent* parent) {
-  if (expected.Identity) return IdentityOf(own) == *expected.Identity;
-  if (parent == nullptr || !parent->Mount()) return true;
-  return (own.stx_mask & STATX_MNT_ID) != 0 && own.stx_mnt_id == *parent->Mount();
+  if (!expected.IsSymlink && parent != nullptr && parent->Mount()) {
+    return (own.stx_mask & STATX_MNT_ID) != 0 && own.stx_mnt_id == *parent->Mount();
+  }
+  return !expected.Identity || IdentityOf(own) == *expected.Identity;
 }
 
 // The name was resolved again since the parent was listed: what it leads to now must be what

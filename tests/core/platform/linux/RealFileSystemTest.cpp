@@ -96,22 +96,16 @@ TEST_F(RealFileSystemTest, ListsNamesWithAnyBytesAndHiddenEntries) {
   for (const ListedFile& file : listing.Files()) EXPECT_EQ(file.SizeBytes, 1) << file.Name;
 }
 
-// In a directory that holds no mount point, a subdirectory is taken by its entry type: its
-// identity comes with its own listing.
-TEST_F(RealFileSystemTest, OrdinarySubdirectoryHasNoVolumeAndItsListingItsIdentity) {
+TEST_F(RealFileSystemTest, OrdinarySubdirectoryHasIdentityButNoVolume) {
   MakeDir("sub");
-  const RealFileSystem file_system;
-  const DirectoryListing listing = file_system.List(root_);
+  const DirectoryListing listing = List();
   EXPECT_EQ(listing.OwnIdentity(), IdentityOf(Stat("")));
   ASSERT_EQ(listing.Directories().size(), 1u);
   const ListedDirectory& sub = listing.Directories()[0];
   EXPECT_FALSE(sub.IsSymlink);
   EXPECT_EQ(sub.VolumeId, std::nullopt);
-  EXPECT_EQ(sub.Identity, std::nullopt);
-  const DirectoryListing sub_listing = file_system.ListSubdirectory(
-      Path("sub"), ExpectedDirectory{false, sub.Identity, listing.Open()});
-  EXPECT_EQ(sub_listing.OwnIdentity(), IdentityOf(Stat("sub")));
-  EXPECT_EQ(sub_listing.OwnIdentity(), RealFileSystem().IdentifyDirectory(Path("sub")));
+  EXPECT_EQ(sub.Identity, IdentityOf(Stat("sub")));
+  EXPECT_EQ(sub.Identity, RealFileSystem().IdentifyDirectory(Path("sub")));
 }
 
 TEST_F(RealFileSystemTest, FileCarriesModificationTime) {
@@ -388,17 +382,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, AccessDeniedTest, ::testing::Values(0000, 0311, 
                            return name.str();
                          });
 
-// A subdirectory whose status cannot be read is still listed, so that listing it reports the
-// refusal at its own path, and the rest of its parent is kept.
+// A subdirectory whose status cannot be read is still listed, with the identity its directory
+// entry gives, so that listing it reports the refusal at its own path, and the rest of its parent
+// is kept.
 TEST_F(UnprivilegedTest, SubdirectoryWithoutStatusIsStillListed) {
   MakeDir("names-only");
   MakeDir("names-only/sub");
+  const DirectoryNode::Identity sub_identity = IdentityOf(Stat("names-only/sub"));
   ASSERT_EQ(chmod(Path("names-only").c_str(), 0444), 0);
   const std::string path = Path("names-only");
   const int result = RunUnprivileged([&] {
     const DirectoryListing listing = RealFileSystem().List(path);
     const bool listed = listing.Files().empty() && listing.Directories().size() == 1 &&
-                        listing.Directories()[0] == ListedDirectory{"sub", false, {}, {}};
+                        listing.Directories()[0] == ListedDirectory{"sub", false, {}, sub_identity};
     const bool refused = ListError(path + "/sub") == FileSystemError::Kind::AccessDenied;
     return listed && refused ? 0 : 1;
   });
