@@ -26,7 +26,7 @@ struct ChildBlock;
 // to immutable blocks), extras_ (8: subscribers and issues, made on first use, rare), the two
 // totals (16), state_ (4), gate_ (4: the removed mark and the number of additions passing
 // through the node), next_in_tree_ (8: the tree's list of its nodes, walked once to free
-// them) and identity_ (16: what the directory was on disk, which a delete checks).
+// them) and the identity (16: what the directory was on disk, which a delete checks).
 // A directory's files are one FileBlock from the arena (20 bytes per file plus its name).
 // Children are one array of node pointers. The listing worker publishes each block once, when its
 // listing is done. Removing a file marks its entry (so deleting files one by one from a huge
@@ -87,12 +87,18 @@ class DirectoryNode {
   std::shared_ptr<const DirectoryNode> Handle() const;
 
   const std::string& Name() const { return name_; }
-  // What the scan saw this directory as; none when it could not tell. Set once, before the node
-  // is published (by the scan, while it is not yet reachable from its tree or its session).
+  // What the scan saw this directory as; none when it could not tell. Set by the scan before
+  // the node is published, as its parent's listing saw it, and again by the worker that opens it
+  // for listing, as it was opened. Safe to read from any thread.
   std::optional<Identity> ScannedIdentity() const {
-    return identity_.id != 0 ? std::optional(identity_) : std::nullopt;
+    const uint64_t id = identity_id_.load(std::memory_order_acquire);
+    if (id == 0) return std::nullopt;
+    return Identity{identity_volume_.load(std::memory_order_relaxed), id};
   }
-  void SetScannedIdentity(Identity identity) { identity_ = identity; }
+  void SetScannedIdentity(Identity identity) {
+    identity_volume_.store(identity.volume, std::memory_order_relaxed);
+    identity_id_.store(identity.id, std::memory_order_release);
+  }
   DirectoryNode* Parent() const {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): link_ is the parent or the tagged tree.
     return (link_ & kRootTag) != 0 ? nullptr : reinterpret_cast<DirectoryNode*>(link_);
@@ -161,7 +167,10 @@ class DirectoryNode {
   // that no longer change.
   std::atomic<uint32_t> gate_{0};
   DirectoryNode* next_in_tree_ = nullptr;
-  Identity identity_;  // id 0: none recorded
+  // What ScannedIdentity answers; id 0: none recorded. The id is stored last, so a reader that
+  // sees it sees the volume too.
+  std::atomic<int64_t> identity_volume_{0};
+  std::atomic<uint64_t> identity_id_{0};
 };
 
 }  // namespace tamsek
