@@ -28,6 +28,9 @@
 #include "ViewModels/ScanMounts.h"
 #include "ViewModels/ScanProgressViewModel.h"
 #include "ViewModels/ScanRun.h"
+#include "ViewModels/ScanTree.h"
+#include "ViewModels/Selection.h"
+#include "ViewModels/SettingsStore.h"
 #include "ViewModels/TreemapViewModel.h"
 #include "ViewModels/ViewModelBase.h"
 #include "model/DirectoryNode.h"
@@ -51,8 +54,10 @@ class ThemeManager;
 // MainWindowViewModelNavigation.cpp (selection, history, list, panes, settings) and
 // MainWindowViewModelItems.cpp (item commands, scan issues, settings dialog). What keeps state
 // of its own sits in the classes it owns: ScanRun (the running scan), ScanMounts (the mounts a
-// scan leaves out), NavigationHistory, PaneLayout, ListPane (the list's view and its sort) and
-// MainWindowCommands (the commands and their enable rules).
+// scan leaves out), ScanTree (the scan's root and the tree pane's model), Selection (the shared
+// selection with its NavigationHistory), PaneLayout, ListPane (the list's view and its sort),
+// SettingsStore (the settings record and its file) and MainWindowCommands (the commands and
+// their enable rules).
 class MainWindowViewModel final : public ViewModelBase {
   Q_OBJECT
 
@@ -105,7 +110,6 @@ class MainWindowViewModel final : public ViewModelBase {
                       std::shared_ptr<IDialogService> dialogs,
                       std::shared_ptr<IPlatformShell> shell, std::function<void()> request_shutdown,
                       ThemeManager* theme_manager, std::optional<QString> settings_path);
-  ~MainWindowViewModel() override;
 
   // --- Scans ---------------------------------------------------------------------------------
 
@@ -119,8 +123,8 @@ class MainWindowViewModel final : public ViewModelBase {
   const std::shared_ptr<ScanSession>& CurrentSession() const { return scan_.Session(); }
   // A scan started here runs and has not been stopped.
   bool IsScanRunning() const { return scan_.IsRunning(); }
-  const UserConfig& Settings() const { return settings_; }
-  bool SaveEnabled() const { return save_enabled_; }
+  const UserConfig& Settings() const { return settings_.Record(); }
+  bool SaveEnabled() const { return settings_.SaveEnabled(); }
   // The 33 ms refresh tick; null when there was no UI thread to run it.
   DispatcherCoalescer* RefreshTimer() const { return scan_.RefreshTimer(); }
   std::optional<int64_t> DriveFreeBytes() const { return scan_.DriveFreeBytes(); }
@@ -158,7 +162,7 @@ class MainWindowViewModel final : public ViewModelBase {
   void TickRefresh(bool force);
   void RaiseScanCommandStates();
   ScanOptions BuildScanOptions(std::vector<std::string> excluded_mount_paths) const {
-    return ScanRun::OptionsFor(settings_, std::move(excluded_mount_paths));
+    return ScanRun::OptionsFor(settings_.Record(), std::move(excluded_mount_paths));
   }
   void PushFreeSpaceToTreemap();
   static std::optional<DriveStats> TryGetDriveStats(const std::string& path) {
@@ -168,7 +172,7 @@ class MainWindowViewModel final : public ViewModelBase {
   QCoro::Task<> OpenViaPickerAsync();
   QCoro::Task<> OpenDiskAsync();
   QCoro::Task<> RescanAsync();
-  void Up();
+  void Up() { selection_.SelectParent(); }
   // The current root's Updated handler; runs on scan workers and only marks a refresh pending.
   void OnRootUpdated(DirectoryNode& /*node*/) { scan_.MarkRefreshPending(); }
 
@@ -179,19 +183,21 @@ class MainWindowViewModel final : public ViewModelBase {
 
   // --- Selection, navigation, list and panes --------------------------------------------------
 
-  DirectoryNode* RootNode() const { return root_node_.get(); }
+  DirectoryNode* RootNode() const { return tree_.RootNode(); }
   void SetRootNode(std::shared_ptr<DirectoryNode> node);
   const std::shared_ptr<DirectoryNodeViewModel>& RootNodeViewModel() const {
-    return root_node_view_model_;
+    return tree_.RootWrapper();
   }
   void SetRootNodeViewModel(std::shared_ptr<DirectoryNodeViewModel> wrapper);
   // The tree's top items: empty, or the root's wrapper; a new list on every call.
-  DirectoryNodeViewModelList RootNodes() const;
+  DirectoryNodeViewModelList RootNodes() const { return tree_.Tops(); }
   // The tree pane's item model over RootNodes.
-  DirectoryTreeModel& TreeModel() { return *tree_model_; }
+  DirectoryTreeModel& TreeModel() { return tree_.Model(); }
 
-  const std::shared_ptr<DirectoryNodeViewModel>& SelectedNode() const { return selected_node_; }
-  void SetSelectedNode(std::shared_ptr<DirectoryNodeViewModel> wrapper);
+  const std::shared_ptr<DirectoryNodeViewModel>& SelectedNode() const { return selection_.Node(); }
+  void SetSelectedNode(std::shared_ptr<DirectoryNodeViewModel> wrapper) {
+    selection_.SetNode(std::move(wrapper));
+  }
   const std::shared_ptr<DirectoryNodeViewModel>& ListRoot() const { return list_.Root(); }
   void SetListRoot(std::shared_ptr<DirectoryNodeViewModel> wrapper);
   // The list pane's model: the rows of ListRoot behind their sort; null without ListRoot. A new
@@ -200,21 +206,23 @@ class MainWindowViewModel final : public ViewModelBase {
   ListRowsSortProxy* ListRowsView() const { return list_.View(); }
   // A tree wrapper or a list row (a row handed out by ListRowsView); what the item commands act
   // on.
-  const std::shared_ptr<const ISelectableItem>& SelectedItem() const { return selected_item_; }
-  void SetSelectedItem(std::shared_ptr<const ISelectableItem> item);
-  bool SelectedItemIsFile() const;
+  const std::shared_ptr<const ISelectableItem>& SelectedItem() const { return selection_.Item(); }
+  void SetSelectedItem(std::shared_ptr<const ISelectableItem> item) {
+    selection_.SetItem(std::move(item));
+  }
+  bool SelectedItemIsFile() const { return selection_.ItemIsFile(); }
 
-  const NavigationHistory::Entries& History() const { return history_.Items(); }
-  int32_t HistoryIndex() const { return history_.Index(); }
-  void NavigateBack();
-  void NavigateForward();
+  const NavigationHistory::Entries& History() const { return selection_.History().Items(); }
+  int32_t HistoryIndex() const { return selection_.History().Index(); }
+  void NavigateBack() { selection_.Navigate(-1); }
+  void NavigateForward() { selection_.Navigate(+1); }
 
   // The wrapper of `node` in the current tree (DirectoryNodeViewModel::FindWrapper).
   std::shared_ptr<DirectoryNodeViewModel> FindWrapperByPath(DirectoryNode* node, bool expand) {
-    return DirectoryNodeViewModel::FindWrapper(root_node_view_model_, node, expand);
+    return tree_.FindWrapper(node, expand);
   }
   // The treemap's drill action.
-  void SetSelectionFromTreemap(DirectoryNode* node);
+  void SetSelectionFromTreemap(DirectoryNode* node) { selection_.SelectDirectory(node, false); }
 
   bool TreePaneVisible() const { return panes_.IsVisible(Pane::Tree); }
   void SetTreePaneVisible(bool visible);
@@ -241,12 +249,16 @@ class MainWindowViewModel final : public ViewModelBase {
   void NotifyTreePaneWidthChanged(double width);
   void NotifyListPaneWidthChanged(double width);
 
-  void PersistConfig();
-  void SaveConfig();
+  void PersistConfig() { settings_.Replace(panes_.AppliedTo(settings_.Record())); }
+  void SaveConfig() { settings_.Save(); }
   void RebuildListRowsView();
   void OnListSortDescriptionsChanged();
-  void PushHistory(std::shared_ptr<DirectoryNodeViewModel> wrapper);
-  void SyncListDirectorySelection(const std::shared_ptr<const ISelectableItem>& item);
+  void PushHistory(std::shared_ptr<DirectoryNodeViewModel> wrapper) {
+    selection_.PushHistory(std::move(wrapper));
+  }
+  void SyncListDirectorySelection(const std::shared_ptr<const ISelectableItem>& item) {
+    selection_.SyncListDirectory(item);
+  }
   void RaisePaneLayoutChanged();
 
   // --- Item commands and settings --------------------------------------------------------------
@@ -283,38 +295,25 @@ class MainWindowViewModel final : public ViewModelBase {
   // delete), so that its rows show the current figures.
   void RefreshWithListRebuild();
   void SetPaneFlag(Pane pane, bool visible, const QString& name);
-  void Navigate(int32_t step);
-  // Whether the node is part of the current scan tree: none of its ancestors (nor itself) was
-  // deleted.
-  bool IsInCurrentTree(const DirectoryNode& node) const;
 
-  UserConfig settings_;
-  std::optional<QString> settings_path_;
+  SettingsStore settings_;
   ThemeManager* theme_manager_;
-  std::shared_ptr<DirectoryNode> root_node_;
-  std::shared_ptr<DirectoryNodeViewModel> root_node_view_model_;
-  std::shared_ptr<DirectoryNodeViewModel> selected_node_;
-  std::shared_ptr<const ISelectableItem> selected_item_;
   std::optional<std::string> scan_root_path_;
   FolderPickerFactory folder_picker_factory_;
   std::shared_ptr<FileOpsService> file_ops_;
   std::shared_ptr<IDialogService> dialogs_;
   MainWindowCommands commands_;
   std::unique_ptr<TreemapViewModel> treemap_;
-  NavigationHistory history_;
   std::unique_ptr<ScanProgressViewModel> progress_;
   std::unique_ptr<ScanIssuesBannerViewModel> banner_;
   // Destroyed before the status views it feeds.
   ScanRun scan_;
+  // Destroyed before scan_, which its updates reach: a scan still running stops reaching it.
+  ScanTree tree_;
+  Selection selection_;
   ScanMounts mounts_;
   PaneLayout panes_;
-  bool save_enabled_ = true;
-  bool navigating_ = false;
-  bool syncing_selection_ = false;
   bool list_rebuild_wanted_ = false;
-
-  std::unique_ptr<DirectoryTreeModel> tree_model_;
-  DirectoryNode::SubscriptionId root_subscription_ = 0;
   // After settings_, whose sort it reads.
   ListPane list_;
 };

@@ -22,34 +22,37 @@ MainWindowViewModel::MainWindowViewModel(
     std::shared_ptr<FileOpsService> file_ops, std::shared_ptr<IDialogService> dialogs,
     std::shared_ptr<IPlatformShell> shell, std::function<void()> request_shutdown,
     ThemeManager* theme_manager, std::optional<QString> settings_path)
-    : theme_manager_(theme_manager),
+    : settings_(std::move(settings), std::move(settings_path)),
+      theme_manager_(theme_manager),
       folder_picker_factory_(folder_picker_factory ? std::move(folder_picker_factory)
                                                    : &MissingFolderPicker),
       file_ops_(std::move(file_ops)),
       dialogs_(std::move(dialogs)),
       commands_(*this, dialogs_ != nullptr),
+      treemap_(std::make_unique<TreemapViewModel>(
+          [this](DirectoryNode* node) { SetSelectionFromTreemap(node); })),
       progress_(std::make_unique<ScanProgressViewModel>()),
       banner_(std::make_unique<ScanIssuesBannerViewModel>(
           std::move(shell), [this] { return scan_root_path_; }, std::move(request_shutdown))),
       scan_(*progress_, *banner_),
-      tree_model_(std::make_unique<DirectoryTreeModel>()),
-      list_(settings_) {
+      tree_([this](DirectoryNode& node) { OnRootUpdated(node); }),
+      selection_(tree_, *treemap_),
+      panes_(settings_.Record()),
+      list_(settings_.Record()) {
+  connect(&selection_, &Selection::NodeChanged, this, [this] {
+    OnPropertyChanged(Property::kSelectedNode);
+    commands_.Up.RaiseCanExecuteChanged();
+  });
+  connect(&selection_, &Selection::ItemChanged, this, [this] {
+    OnPropertyChanged(Property::kSelectedItem);
+    commands_.RaiseSelectionStates();
+    OnPropertyChanged(Property::kSelectedItemIsFile);
+  });
+  connect(&selection_, &Selection::ListRootChosen, this, &MainWindowViewModel::SetListRoot);
   connect(&list_, &ListPane::RowsChanged, this, &MainWindowViewModel::RebuildListRowsView);
   connect(&list_, &ListPane::SortChanged, this,
           &MainWindowViewModel::OnListSortDescriptionsChanged);
-  treemap_ = std::make_unique<TreemapViewModel>(
-      [this](DirectoryNode* node) { SetSelectionFromTreemap(node); });
-  save_enabled_ = settings_path.has_value() || !settings.has_value();
-  settings_ = settings ? std::move(*settings) : UserConfig::Load(UserConfig::DefaultConfigPath());
-  settings_path_ = std::move(settings_path);
-  panes_ = PaneLayout(settings_);
-
   scan_.StartRefreshTimer([this] { TickRefresh(false); });
-}
-
-MainWindowViewModel::~MainWindowViewModel() {
-  // A scan still running must no longer reach this view model (scan_ stops it and leaves it).
-  if (root_node_) root_node_->UnsubscribeUpdated(root_subscription_);
 }
 
 QCoro::Task<> MainWindowViewModel::OpenAsync(std::string path,
@@ -85,8 +88,8 @@ QCoro::Task<> MainWindowViewModel::ScanAsync(std::string path,
 void MainWindowViewModel::ShowNewTree(const std::shared_ptr<DirectoryNode>& root) {
   SetRootNode(root);
   SetRootNodeViewModel(std::make_shared<DirectoryNodeViewModel>(*root));
-  history_.Clear();
-  SetSelectedNode(root_node_view_model_);
+  selection_.ClearHistory();
+  SetSelectedNode(RootNodeViewModel());
   progress_->NotifyIdle();
 }
 
@@ -112,9 +115,9 @@ QCoro::Task<> MainWindowViewModel::StopAsync() {
 
 void MainWindowViewModel::TickRefresh(bool force) {
   if (!scan_.TakeRefresh(force)) return;
-  if (root_node_view_model_) root_node_view_model_->RefreshTreeBranch();
-  if (selected_node_) selected_node_->Refresh();
-  if (ListRoot() && ListRoot() != selected_node_) ListRoot()->Refresh();
+  if (RootNodeViewModel()) RootNodeViewModel()->RefreshTreeBranch();
+  if (SelectedNode()) SelectedNode()->Refresh();
+  if (ListRoot() && ListRoot() != SelectedNode()) ListRoot()->Refresh();
   // Unless a new number of entries has just rebuilt it.
   if (list_rebuild_wanted_) RebuildListRowsView();
   treemap_->SetScanGeneration(treemap_->ScanGeneration() + 1);
@@ -170,13 +173,6 @@ QCoro::Task<> MainWindowViewModel::OpenDiskAsync() {
 QCoro::Task<> MainWindowViewModel::RescanAsync() {
   if (!scan_root_path_) co_return;
   co_await ScanFromCommandAsync(*scan_root_path_);
-}
-
-void MainWindowViewModel::Up() {
-  if (!selected_node_) return;
-  DirectoryNode* parent = selected_node_->Node().Parent();
-  if (parent == nullptr) return;
-  if (auto wrapper = FindWrapperByPath(parent, true)) SetSelectedNode(std::move(wrapper));
 }
 
 }  // namespace tamsek
