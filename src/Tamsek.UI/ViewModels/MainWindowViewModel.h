@@ -62,8 +62,8 @@ class MainWindowViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
-  // The names PropertyChanged carries.
-  struct Property {
+  // The names PropertyChanged carries, those of the pane layout among them.
+  struct Property : PaneLayout::Property {
     static inline const QString kRootNode = QStringLiteral("RootNode");
     static inline const QString kRootNodeViewModel = QStringLiteral("RootNodeViewModel");
     static inline const QString kRootNodes = QStringLiteral("RootNodes");
@@ -72,18 +72,6 @@ class MainWindowViewModel final : public ViewModelBase {
     static inline const QString kListRowsView = QStringLiteral("ListRowsView");
     static inline const QString kSelectedItem = QStringLiteral("SelectedItem");
     static inline const QString kSelectedItemIsFile = QStringLiteral("SelectedItemIsFile");
-    static inline const QString kTreePaneVisible = QStringLiteral("TreePaneVisible");
-    static inline const QString kMiddlePaneVisible = QStringLiteral("MiddlePaneVisible");
-    static inline const QString kListPaneVisible = QStringLiteral("ListPaneVisible");
-    static inline const QString kFreeSpaceVisible = QStringLiteral("FreeSpaceVisible");
-    static inline const QString kTreeColumnWidth = QStringLiteral("TreeColumnWidth");
-    static inline const QString kTreeSplitterVisible = QStringLiteral("TreeSplitterVisible");
-    static inline const QString kTreeSplitterWidth = QStringLiteral("TreeSplitterWidth");
-    static inline const QString kMiddleColumnWidth = QStringLiteral("MiddleColumnWidth");
-    static inline const QString kListSplitterVisible = QStringLiteral("ListSplitterVisible");
-    static inline const QString kListSplitterWidth = QStringLiteral("ListSplitterWidth");
-    static inline const QString kListColumnWidth = QStringLiteral("ListColumnWidth");
-    static inline const QString kListPaneColumn = QStringLiteral("ListPaneColumn");
   };
 
   static constexpr char16_t kTitle[] = u"Tamsek";
@@ -225,13 +213,15 @@ class MainWindowViewModel final : public ViewModelBase {
   void SetSelectionFromTreemap(DirectoryNode* node) { selection_.SelectDirectory(node, false); }
 
   bool TreePaneVisible() const { return panes_.IsVisible(Pane::Tree); }
-  void SetTreePaneVisible(bool visible);
+  void SetTreePaneVisible(bool visible) { panes_.SetVisible(Pane::Tree, visible); }
   bool MiddlePaneVisible() const { return panes_.IsVisible(Pane::Middle); }
-  void SetMiddlePaneVisible(bool visible);
+  void SetMiddlePaneVisible(bool visible) { panes_.SetVisible(Pane::Middle, visible); }
   bool ListPaneVisible() const { return panes_.IsVisible(Pane::List); }
-  void SetListPaneVisible(bool visible);
+  void SetListPaneVisible(bool visible) { panes_.SetVisible(Pane::List, visible); }
   bool FreeSpaceVisible() const { return panes_.FreeSpaceVisible(); }
-  void SetFreeSpaceVisible(bool visible);
+  void SetFreeSpaceVisible(bool visible) {
+    if (panes_.SetFreeSpaceVisible(visible)) PushFreeSpaceToTreemap();
+  }
   double TreePaneWidth() const { return panes_.TreePaneWidth(); }
   double ListPaneWidth() const { return panes_.ListPaneWidth(); }
 
@@ -246,10 +236,10 @@ class MainWindowViewModel final : public ViewModelBase {
   int32_t ListPaneColumn() const { return panes_.ListPaneColumn(); }
 
   // The pixel width of the tree or list column as the window laid it out.
-  void NotifyTreePaneWidthChanged(double width);
-  void NotifyListPaneWidthChanged(double width);
+  void NotifyTreePaneWidthChanged(double width) { panes_.TakeTreePaneWidth(width); }
+  void NotifyListPaneWidthChanged(double width) { panes_.TakeListPaneWidth(width); }
 
-  void PersistConfig() { settings_.Replace(panes_.AppliedTo(settings_.Record())); }
+  void PersistConfig() { panes_.Persist(); }
   void SaveConfig() { settings_.Save(); }
   void RebuildListRowsView();
   void OnListSortDescriptionsChanged();
@@ -259,7 +249,7 @@ class MainWindowViewModel final : public ViewModelBase {
   void SyncListDirectorySelection(const std::shared_ptr<const ISelectableItem>& item) {
     selection_.SyncListDirectory(item);
   }
-  void RaisePaneLayoutChanged();
+  void RaisePaneLayoutChanged() { panes_.RaiseLayoutChanged(); }
 
   // --- Item commands and settings --------------------------------------------------------------
 
@@ -294,7 +284,6 @@ class MainWindowViewModel final : public ViewModelBase {
   // A forced refresh that also builds the list view once more (when a scan has ended and after a
   // delete), so that its rows show the current figures.
   void RefreshWithListRebuild();
-  void SetPaneFlag(Pane pane, bool visible, const QString& name);
 
   SettingsStore settings_;
   ThemeManager* theme_manager_;
@@ -312,9 +301,9 @@ class MainWindowViewModel final : public ViewModelBase {
   ScanTree tree_;
   Selection selection_;
   ScanMounts mounts_;
-  PaneLayout panes_;
   bool list_rebuild_wanted_ = false;
-  // After settings_, whose sort it reads.
+  // After settings_, whose panes and sort they read.
+  PaneLayout panes_;
   ListPane list_;
 };
 

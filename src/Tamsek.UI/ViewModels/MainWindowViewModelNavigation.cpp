@@ -1,5 +1,5 @@
-// The scan tree's root, the list view with its persisted sort and the pane layout with its
-// settings; the selection and its history are Selection's.
+// The scan tree's root and the list view with its persisted sort; the selection and its history
+// are Selection's.
 #include <utility>
 
 #include "ViewModels/MainWindowViewModel.h"
@@ -36,50 +36,6 @@ void MainWindowViewModel::RebuildListRowsView() {
 void MainWindowViewModel::OnListSortDescriptionsChanged() {
   ListPane::Sort sort = list_.CurrentSort();
   settings_.SetListSort(std::move(sort.Column), sort.Descending);
-}
-
-void MainWindowViewModel::SetPaneFlag(Pane pane, bool visible, const QString& name) {
-  if (!panes_.SetVisible(pane, visible)) return;
-  OnPropertyChanged(name);
-  PersistConfig();
-  RaisePaneLayoutChanged();
-}
-
-void MainWindowViewModel::SetTreePaneVisible(bool visible) {
-  SetPaneFlag(Pane::Tree, visible, Property::kTreePaneVisible);
-}
-
-void MainWindowViewModel::SetMiddlePaneVisible(bool visible) {
-  SetPaneFlag(Pane::Middle, visible, Property::kMiddlePaneVisible);
-}
-
-void MainWindowViewModel::SetListPaneVisible(bool visible) {
-  SetPaneFlag(Pane::List, visible, Property::kListPaneVisible);
-}
-
-void MainWindowViewModel::SetFreeSpaceVisible(bool visible) {
-  if (!panes_.SetFreeSpaceVisible(visible)) return;
-  OnPropertyChanged(Property::kFreeSpaceVisible);
-  PersistConfig();
-  PushFreeSpaceToTreemap();
-}
-
-void MainWindowViewModel::RaisePaneLayoutChanged() {
-  for (const QString* name :
-       {&Property::kTreeColumnWidth, &Property::kTreeSplitterVisible, &Property::kTreeSplitterWidth,
-        &Property::kMiddleColumnWidth, &Property::kListSplitterVisible,
-        &Property::kListSplitterWidth, &Property::kListColumnWidth, &Property::kListPaneColumn}) {
-    OnPropertyChanged(*name);
-  }
-}
-
-// The grid already has the width: nothing is notified.
-void MainWindowViewModel::NotifyTreePaneWidthChanged(double width) {
-  if (panes_.TakeTreePaneWidth(width)) PersistConfig();
-}
-
-void MainWindowViewModel::NotifyListPaneWidthChanged(double width) {
-  if (panes_.TakeListPaneWidth(width)) PersistConfig();
 }
 
 }  // namespace tamsek

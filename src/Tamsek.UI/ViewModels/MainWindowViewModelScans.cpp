@@ -37,8 +37,9 @@ MainWindowViewModel::MainWindowViewModel(
       scan_(*progress_, *banner_),
       tree_([this](DirectoryNode& node) { OnRootUpdated(node); }),
       selection_(tree_, *treemap_),
-      panes_(settings_.Record()),
+      panes_(settings_),
       list_(settings_.Record()) {
+  connect(&panes_, &ViewModelBase::PropertyChanged, this, &ViewModelBase::PropertyChanged);
   connect(&selection_, &Selection::NodeChanged, this, [this] {
     OnPropertyChanged(Property::kSelectedNode);
     commands_.Up.RaiseCanExecuteChanged();
