@@ -27,6 +27,7 @@
 #include "ViewModels/ScanIssuesBannerViewModel.h"
 #include "ViewModels/ScanMounts.h"
 #include "ViewModels/ScanProgressViewModel.h"
+#include "ViewModels/ScanRequests.h"
 #include "ViewModels/ScanRun.h"
 #include "ViewModels/ScanTree.h"
 #include "ViewModels/Selection.h"
@@ -75,17 +76,10 @@ class MainWindowViewModel final : public ViewModelBase {
   };
 
   static constexpr char16_t kTitle[] = u"Tamsek";
-  static constexpr char kNoFolderPickerMessage[] =
-      "Folder picker not configured. Construct MainWindowViewModel with a picker factory.";
-  static constexpr char16_t kNoDisksTitle[] = u"No disks found";
-  static constexpr char16_t kNoDisksMessage[] =
-      u"Couldn't enumerate any mounted disks. Use 'Open' to pick a folder instead.";
-  // The crash-log context of a scan started by Open, Open disk or Rescan that failed.
-  static constexpr char kScanFailedContext[] = "MainWindowViewModel.Scan";
   static constexpr int32_t kRefreshIntervalMs = ScanRun::kRefreshIntervalMs;
 
   using DriveStats = ScanRun::DriveStats;
-  using FolderPickerFactory = std::function<std::unique_ptr<IFolderPicker>()>;
+  using FolderPickerFactory = ScanRequests::FolderPickerFactory;
   // Makes the platform's mount enumerator for each listing (MountEnumeratorFactory::Create by
   // default); it may throw, which counts as empty lists.
   using MountEnumeratorMaker = ScanMounts::EnumeratorMaker;
@@ -157,9 +151,9 @@ class MainWindowViewModel final : public ViewModelBase {
     return ScanRun::ReadDriveStats(path);
   }
 
-  QCoro::Task<> OpenViaPickerAsync();
-  QCoro::Task<> OpenDiskAsync();
-  QCoro::Task<> RescanAsync();
+  QCoro::Task<> OpenViaPickerAsync() { return requests_.OpenViaPickerAsync(); }
+  QCoro::Task<> OpenDiskAsync() { return requests_.OpenDiskAsync(); }
+  QCoro::Task<> RescanAsync() { return requests_.RescanAsync(scan_root_path_); }
   void Up() { selection_.SelectParent(); }
   // The current root's Updated handler; runs on scan workers and only marks a refresh pending.
   void OnRootUpdated(DirectoryNode& /*node*/) { scan_.MarkRefreshPending(); }
@@ -272,9 +266,6 @@ class MainWindowViewModel final : public ViewModelBase {
   QCoro::Task<> ScanAsync(std::string path, std::shared_ptr<const IFileSystem> file_system,
                           std::optional<DriveStats> drive_stats,
                           std::shared_ptr<ScanSession>* started);
-  // A scan of Open, Open disk or Rescan: a failure goes to the crash log and the status back to
-  // idle (unless a newer scan has taken over meanwhile).
-  QCoro::Task<> ScanFromCommandAsync(std::string path);
   // The new session's tree in every view, selected at its root, with a history of its own.
   void ShowNewTree(const std::shared_ptr<DirectoryNode>& root);
   // The bookkeeping of a scan that has ended, whether it completed, was cancelled or failed.
@@ -288,7 +279,6 @@ class MainWindowViewModel final : public ViewModelBase {
   SettingsStore settings_;
   ThemeManager* theme_manager_;
   std::optional<std::string> scan_root_path_;
-  FolderPickerFactory folder_picker_factory_;
   std::shared_ptr<FileOpsService> file_ops_;
   std::shared_ptr<IDialogService> dialogs_;
   MainWindowCommands commands_;
@@ -301,6 +291,7 @@ class MainWindowViewModel final : public ViewModelBase {
   ScanTree tree_;
   Selection selection_;
   ScanMounts mounts_;
+  ScanRequests requests_;
   bool list_rebuild_wanted_ = false;
   // After settings_, whose panes and sort they read.
   PaneLayout panes_;

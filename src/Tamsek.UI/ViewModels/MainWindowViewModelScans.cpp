@@ -1,22 +1,12 @@
-// Construction, the scan lifecycle (open, stop, rescan, open disk, up) and the throttled refresh
-// of the views while the tree grows.
+// Construction, the scan lifecycle (open, stop) and the throttled refresh of the views while the
+// tree grows.
 #include <QCoroFuture>
-#include <stdexcept>
 #include <utility>
 
-#include "Diagnostics/CrashLogger.h"
 #include "ViewModels/MainWindowViewModel.h"
 #include "platform/RealFileSystem.h"
 
 namespace tamsek {
-namespace {
-
-std::unique_ptr<IFolderPicker> MissingFolderPicker() {
-  throw std::logic_error(MainWindowViewModel::kNoFolderPickerMessage);
-}
-
-}  // namespace
-
 MainWindowViewModel::MainWindowViewModel(
     FolderPickerFactory folder_picker_factory, std::optional<UserConfig> settings,
     std::shared_ptr<FileOpsService> file_ops, std::shared_ptr<IDialogService> dialogs,
@@ -24,8 +14,6 @@ MainWindowViewModel::MainWindowViewModel(
     ThemeManager* theme_manager, std::optional<QString> settings_path)
     : settings_(std::move(settings), std::move(settings_path)),
       theme_manager_(theme_manager),
-      folder_picker_factory_(folder_picker_factory ? std::move(folder_picker_factory)
-                                                   : &MissingFolderPicker),
       file_ops_(std::move(file_ops)),
       dialogs_(std::move(dialogs)),
       commands_(*this, dialogs_ != nullptr),
@@ -37,6 +25,11 @@ MainWindowViewModel::MainWindowViewModel(
       scan_(*progress_, *banner_),
       tree_([this](DirectoryNode& node) { OnRootUpdated(node); }),
       selection_(tree_, *treemap_),
+      requests_(std::move(folder_picker_factory), dialogs_, mounts_, scan_,
+                [this](std::string path, std::shared_ptr<ScanSession>* started) {
+                  return ScanAsync(std::move(path), std::make_shared<RealFileSystem>(),
+                                   std::nullopt, started);
+                }),
       panes_(settings_),
       list_(settings_.Record()) {
   connect(&panes_, &ViewModelBase::PropertyChanged, this, &ViewModelBase::PropertyChanged);
@@ -135,45 +128,6 @@ void MainWindowViewModel::RaiseScanCommandStates() { commands_.RaiseScanStates()
 void MainWindowViewModel::PushFreeSpaceToTreemap() {
   treemap_->SetDriveTotalBytes(scan_.DriveTotalBytes());
   treemap_->SetFreeSpaceBytes(FreeSpaceVisible() ? scan_.DriveFreeBytes() : std::nullopt);
-}
-
-QCoro::Task<> MainWindowViewModel::ScanFromCommandAsync(std::string path) {
-  std::shared_ptr<ScanSession> started;
-  std::exception_ptr failure;
-  try {
-    co_await ScanAsync(std::move(path), std::make_shared<RealFileSystem>(), std::nullopt, &started);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure) co_return;
-  CrashLogger::LogFatal(kScanFailedContext, failure);
-  // A newer scan that took over meanwhile keeps its status.
-  if (!started || started == scan_.Session()) progress_->NotifyIdle();
-}
-
-QCoro::Task<> MainWindowViewModel::OpenViaPickerAsync() {
-  const std::unique_ptr<IFolderPicker> picker = folder_picker_factory_();
-  const std::optional<std::string> folder = co_await picker->PickAsync();
-  if (!folder) co_return;
-  co_await ScanFromCommandAsync(*folder);
-}
-
-QCoro::Task<> MainWindowViewModel::OpenDiskAsync() {
-  if (!dialogs_) co_return;
-  std::vector<MountInfo> mounts = co_await mounts_.AllAsync();
-  if (mounts.empty()) {
-    co_await dialogs_->ShowErrorAsync(QString::fromUtf16(kNoDisksTitle),
-                                      QString::fromUtf16(kNoDisksMessage));
-    co_return;
-  }
-  const std::optional<std::string> chosen = co_await dialogs_->PickDiskAsync(std::move(mounts));
-  if (!chosen) co_return;
-  co_await ScanFromCommandAsync(*chosen);
-}
-
-QCoro::Task<> MainWindowViewModel::RescanAsync() {
-  if (!scan_root_path_) co_return;
-  co_await ScanFromCommandAsync(*scan_root_path_);
 }
 
 }  // namespace tamsek
