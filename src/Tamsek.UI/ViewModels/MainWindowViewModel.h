@@ -14,7 +14,6 @@
 #include "Services/DispatcherCoalescer.h"
 #include "Services/FileOpsService.h"
 #include "Services/IDialogService.h"
-#include "Services/IFolderPicker.h"
 #include "Services/ISelectableItem.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/DirectoryTreeModel.h"
@@ -52,13 +51,14 @@ class ThemeManager;
 // Everything runs on the UI thread, except OnRootUpdated (on scan workers: it only sets a flag)
 // and the progress view models' NotifyProgress (on the scan's progress thread). The sources
 // follow its three concerns: MainWindowViewModelScans.cpp (construction, scans, refresh),
-// MainWindowViewModelNavigation.cpp (selection, history, list, panes, settings) and
+// MainWindowViewModelNavigation.cpp (the tree's root and the list view) and
 // MainWindowViewModelItems.cpp (item commands, scan issues, settings dialog). What keeps state
 // of its own sits in the classes it owns: ScanRun (the running scan), ScanMounts (the mounts a
-// scan leaves out), ScanTree (the scan's root and the tree pane's model), Selection (the shared
-// selection with its NavigationHistory), PaneLayout, ListPane (the list's view and its sort),
+// scan leaves out), ScanRequests (what Open, Open disk and Rescan scan), ScanTree (the scan's
+// root and the tree pane's model), Selection (the shared selection with its NavigationHistory),
+// PaneLayout (the panes and their columns), ListPane (the list's view and its sort),
 // SettingsStore (the settings record and its file) and MainWindowCommands (the commands and
-// their enable rules).
+// their enable rules); most members here pass on to one of them.
 class MainWindowViewModel final : public ViewModelBase {
   Q_OBJECT
 
