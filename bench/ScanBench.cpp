@@ -39,6 +39,10 @@ class CountingFileSystem final : public tamsek::IFileSystem {
                                     const tamsek::ExpectedDirectory& expected) const override {
     return Counted(inner_.ListSubdirectory(path, expected));
   }
+  DirectoryListing ListSubdirectoryNode(const DirectoryNode& node,
+                                        const tamsek::ExpectedDirectory& expected) const override {
+    return Counted(inner_.ListSubdirectoryNode(node, expected));
+  }
   std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string& path) const override {
     return inner_.IdentifyDirectory(path);
   }

@@ -50,7 +50,10 @@ class FakeFileSystem final : public IFileSystem {
       throw std::logic_error(t->second);
     }
     auto it = listings_.find(path);
-    return it == listings_.end() ? DirectoryListing() : it->second;
+    DirectoryListing listing = it == listings_.end() ? DirectoryListing() : it->second;
+    // Like a real one, the listing tells what the directory was when it was opened.
+    if (auto identity = IdentifyDirectory(path)) listing.SetOwnIdentity(*identity);
+    return listing;
   }
 
   std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string& path) const override {

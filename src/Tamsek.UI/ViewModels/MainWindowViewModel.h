@@ -14,7 +14,6 @@
 #include "Services/DispatcherCoalescer.h"
 #include "Services/FileOpsService.h"
 #include "Services/IDialogService.h"
-#include "Services/IFolderPicker.h"
 #include "Services/ISelectableItem.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/DirectoryTreeModel.h"
@@ -27,7 +26,11 @@
 #include "ViewModels/ScanIssuesBannerViewModel.h"
 #include "ViewModels/ScanMounts.h"
 #include "ViewModels/ScanProgressViewModel.h"
+#include "ViewModels/ScanRequests.h"
 #include "ViewModels/ScanRun.h"
+#include "ViewModels/ScanTree.h"
+#include "ViewModels/Selection.h"
+#include "ViewModels/SettingsStore.h"
 #include "ViewModels/TreemapViewModel.h"
 #include "ViewModels/ViewModelBase.h"
 #include "model/DirectoryNode.h"
@@ -48,17 +51,20 @@ class ThemeManager;
 // Everything runs on the UI thread, except OnRootUpdated (on scan workers: it only sets a flag)
 // and the progress view models' NotifyProgress (on the scan's progress thread). The sources
 // follow its three concerns: MainWindowViewModelScans.cpp (construction, scans, refresh),
-// MainWindowViewModelNavigation.cpp (selection, history, list, panes, settings) and
+// MainWindowViewModelNavigation.cpp (the tree's root and the list view) and
 // MainWindowViewModelItems.cpp (item commands, scan issues, settings dialog). What keeps state
 // of its own sits in the classes it owns: ScanRun (the running scan), ScanMounts (the mounts a
-// scan leaves out), NavigationHistory, PaneLayout, ListPane (the list's view and its sort) and
-// MainWindowCommands (the commands and their enable rules).
+// scan leaves out), ScanRequests (what Open, Open disk and Rescan scan), ScanTree (the scan's
+// root and the tree pane's model), Selection (the shared selection with its NavigationHistory),
+// PaneLayout (the panes and their columns), ListPane (the list's view and its sort),
+// SettingsStore (the settings record and its file) and MainWindowCommands (the commands and
+// their enable rules); most members here pass on to one of them.
 class MainWindowViewModel final : public ViewModelBase {
   Q_OBJECT
 
  public:
-  // The names PropertyChanged carries.
-  struct Property {
+  // The names PropertyChanged carries, those of the pane layout among them.
+  struct Property : PaneLayout::Property {
     static inline const QString kRootNode = QStringLiteral("RootNode");
     static inline const QString kRootNodeViewModel = QStringLiteral("RootNodeViewModel");
     static inline const QString kRootNodes = QStringLiteral("RootNodes");
@@ -67,32 +73,13 @@ class MainWindowViewModel final : public ViewModelBase {
     static inline const QString kListRowsView = QStringLiteral("ListRowsView");
     static inline const QString kSelectedItem = QStringLiteral("SelectedItem");
     static inline const QString kSelectedItemIsFile = QStringLiteral("SelectedItemIsFile");
-    static inline const QString kTreePaneVisible = QStringLiteral("TreePaneVisible");
-    static inline const QString kMiddlePaneVisible = QStringLiteral("MiddlePaneVisible");
-    static inline const QString kListPaneVisible = QStringLiteral("ListPaneVisible");
-    static inline const QString kFreeSpaceVisible = QStringLiteral("FreeSpaceVisible");
-    static inline const QString kTreeColumnWidth = QStringLiteral("TreeColumnWidth");
-    static inline const QString kTreeSplitterVisible = QStringLiteral("TreeSplitterVisible");
-    static inline const QString kTreeSplitterWidth = QStringLiteral("TreeSplitterWidth");
-    static inline const QString kMiddleColumnWidth = QStringLiteral("MiddleColumnWidth");
-    static inline const QString kListSplitterVisible = QStringLiteral("ListSplitterVisible");
-    static inline const QString kListSplitterWidth = QStringLiteral("ListSplitterWidth");
-    static inline const QString kListColumnWidth = QStringLiteral("ListColumnWidth");
-    static inline const QString kListPaneColumn = QStringLiteral("ListPaneColumn");
   };
 
   static constexpr char16_t kTitle[] = u"Tamsek";
-  static constexpr char kNoFolderPickerMessage[] =
-      "Folder picker not configured. Construct MainWindowViewModel with a picker factory.";
-  static constexpr char16_t kNoDisksTitle[] = u"No disks found";
-  static constexpr char16_t kNoDisksMessage[] =
-      u"Couldn't enumerate any mounted disks. Use 'Open' to pick a folder instead.";
-  // The crash-log context of a scan started by Open, Open disk or Rescan that failed.
-  static constexpr char kScanFailedContext[] = "MainWindowViewModel.Scan";
   static constexpr int32_t kRefreshIntervalMs = ScanRun::kRefreshIntervalMs;
 
   using DriveStats = ScanRun::DriveStats;
-  using FolderPickerFactory = std::function<std::unique_ptr<IFolderPicker>()>;
+  using FolderPickerFactory = ScanRequests::FolderPickerFactory;
   // Makes the platform's mount enumerator for each listing (MountEnumeratorFactory::Create by
   // default); it may throw, which counts as empty lists.
   using MountEnumeratorMaker = ScanMounts::EnumeratorMaker;
@@ -105,7 +92,6 @@ class MainWindowViewModel final : public ViewModelBase {
                       std::shared_ptr<IDialogService> dialogs,
                       std::shared_ptr<IPlatformShell> shell, std::function<void()> request_shutdown,
                       ThemeManager* theme_manager, std::optional<QString> settings_path);
-  ~MainWindowViewModel() override;
 
   // --- Scans ---------------------------------------------------------------------------------
 
@@ -119,8 +105,8 @@ class MainWindowViewModel final : public ViewModelBase {
   const std::shared_ptr<ScanSession>& CurrentSession() const { return scan_.Session(); }
   // A scan started here runs and has not been stopped.
   bool IsScanRunning() const { return scan_.IsRunning(); }
-  const UserConfig& Settings() const { return settings_; }
-  bool SaveEnabled() const { return save_enabled_; }
+  const UserConfig& Settings() const { return settings_.Record(); }
+  bool SaveEnabled() const { return settings_.SaveEnabled(); }
   // The 33 ms refresh tick; null when there was no UI thread to run it.
   DispatcherCoalescer* RefreshTimer() const { return scan_.RefreshTimer(); }
   std::optional<int64_t> DriveFreeBytes() const { return scan_.DriveFreeBytes(); }
@@ -158,17 +144,17 @@ class MainWindowViewModel final : public ViewModelBase {
   void TickRefresh(bool force);
   void RaiseScanCommandStates();
   ScanOptions BuildScanOptions(std::vector<std::string> excluded_mount_paths) const {
-    return ScanRun::OptionsFor(settings_, std::move(excluded_mount_paths));
+    return ScanRun::OptionsFor(settings_.Record(), std::move(excluded_mount_paths));
   }
   void PushFreeSpaceToTreemap();
   static std::optional<DriveStats> TryGetDriveStats(const std::string& path) {
     return ScanRun::ReadDriveStats(path);
   }
 
-  QCoro::Task<> OpenViaPickerAsync();
-  QCoro::Task<> OpenDiskAsync();
-  QCoro::Task<> RescanAsync();
-  void Up();
+  QCoro::Task<> OpenViaPickerAsync() { return requests_.OpenViaPickerAsync(); }
+  QCoro::Task<> OpenDiskAsync() { return requests_.OpenDiskAsync(); }
+  QCoro::Task<> RescanAsync() { return requests_.RescanAsync(scan_root_path_); }
+  void Up() { selection_.SelectParent(); }
   // The current root's Updated handler; runs on scan workers and only marks a refresh pending.
   void OnRootUpdated(DirectoryNode& /*node*/) { scan_.MarkRefreshPending(); }
 
@@ -179,19 +165,21 @@ class MainWindowViewModel final : public ViewModelBase {
 
   // --- Selection, navigation, list and panes --------------------------------------------------
 
-  DirectoryNode* RootNode() const { return root_node_.get(); }
+  DirectoryNode* RootNode() const { return tree_.RootNode(); }
   void SetRootNode(std::shared_ptr<DirectoryNode> node);
   const std::shared_ptr<DirectoryNodeViewModel>& RootNodeViewModel() const {
-    return root_node_view_model_;
+    return tree_.RootWrapper();
   }
   void SetRootNodeViewModel(std::shared_ptr<DirectoryNodeViewModel> wrapper);
   // The tree's top items: empty, or the root's wrapper; a new list on every call.
-  DirectoryNodeViewModelList RootNodes() const;
+  DirectoryNodeViewModelList RootNodes() const { return tree_.Tops(); }
   // The tree pane's item model over RootNodes.
-  DirectoryTreeModel& TreeModel() { return *tree_model_; }
+  DirectoryTreeModel& TreeModel() { return tree_.Model(); }
 
-  const std::shared_ptr<DirectoryNodeViewModel>& SelectedNode() const { return selected_node_; }
-  void SetSelectedNode(std::shared_ptr<DirectoryNodeViewModel> wrapper);
+  const std::shared_ptr<DirectoryNodeViewModel>& SelectedNode() const { return selection_.Node(); }
+  void SetSelectedNode(std::shared_ptr<DirectoryNodeViewModel> wrapper) {
+    selection_.SetNode(std::move(wrapper));
+  }
   const std::shared_ptr<DirectoryNodeViewModel>& ListRoot() const { return list_.Root(); }
   void SetListRoot(std::shared_ptr<DirectoryNodeViewModel> wrapper);
   // The list pane's model: the rows of ListRoot behind their sort; null without ListRoot. A new
@@ -200,30 +188,34 @@ class MainWindowViewModel final : public ViewModelBase {
   ListRowsSortProxy* ListRowsView() const { return list_.View(); }
   // A tree wrapper or a list row (a row handed out by ListRowsView); what the item commands act
   // on.
-  const std::shared_ptr<const ISelectableItem>& SelectedItem() const { return selected_item_; }
-  void SetSelectedItem(std::shared_ptr<const ISelectableItem> item);
-  bool SelectedItemIsFile() const;
+  const std::shared_ptr<const ISelectableItem>& SelectedItem() const { return selection_.Item(); }
+  void SetSelectedItem(std::shared_ptr<const ISelectableItem> item) {
+    selection_.SetItem(std::move(item));
+  }
+  bool SelectedItemIsFile() const { return selection_.ItemIsFile(); }
 
-  const NavigationHistory::Entries& History() const { return history_.Items(); }
-  int32_t HistoryIndex() const { return history_.Index(); }
-  void NavigateBack();
-  void NavigateForward();
+  const NavigationHistory::Entries& History() const { return selection_.History().Items(); }
+  int32_t HistoryIndex() const { return selection_.History().Index(); }
+  void NavigateBack() { selection_.Navigate(-1); }
+  void NavigateForward() { selection_.Navigate(+1); }
 
   // The wrapper of `node` in the current tree (DirectoryNodeViewModel::FindWrapper).
   std::shared_ptr<DirectoryNodeViewModel> FindWrapperByPath(DirectoryNode* node, bool expand) {
-    return DirectoryNodeViewModel::FindWrapper(root_node_view_model_, node, expand);
+    return tree_.FindWrapper(node, expand);
   }
   // The treemap's drill action.
-  void SetSelectionFromTreemap(DirectoryNode* node);
+  void SetSelectionFromTreemap(DirectoryNode* node) { selection_.SelectDirectory(node, false); }
 
   bool TreePaneVisible() const { return panes_.IsVisible(Pane::Tree); }
-  void SetTreePaneVisible(bool visible);
+  void SetTreePaneVisible(bool visible) { panes_.SetVisible(Pane::Tree, visible); }
   bool MiddlePaneVisible() const { return panes_.IsVisible(Pane::Middle); }
-  void SetMiddlePaneVisible(bool visible);
+  void SetMiddlePaneVisible(bool visible) { panes_.SetVisible(Pane::Middle, visible); }
   bool ListPaneVisible() const { return panes_.IsVisible(Pane::List); }
-  void SetListPaneVisible(bool visible);
+  void SetListPaneVisible(bool visible) { panes_.SetVisible(Pane::List, visible); }
   bool FreeSpaceVisible() const { return panes_.FreeSpaceVisible(); }
-  void SetFreeSpaceVisible(bool visible);
+  void SetFreeSpaceVisible(bool visible) {
+    if (panes_.SetFreeSpaceVisible(visible)) PushFreeSpaceToTreemap();
+  }
   double TreePaneWidth() const { return panes_.TreePaneWidth(); }
   double ListPaneWidth() const { return panes_.ListPaneWidth(); }
 
@@ -238,16 +230,20 @@ class MainWindowViewModel final : public ViewModelBase {
   int32_t ListPaneColumn() const { return panes_.ListPaneColumn(); }
 
   // The pixel width of the tree or list column as the window laid it out.
-  void NotifyTreePaneWidthChanged(double width);
-  void NotifyListPaneWidthChanged(double width);
+  void NotifyTreePaneWidthChanged(double width) { panes_.TakeTreePaneWidth(width); }
+  void NotifyListPaneWidthChanged(double width) { panes_.TakeListPaneWidth(width); }
 
-  void PersistConfig();
-  void SaveConfig();
+  void PersistConfig() { panes_.Persist(); }
+  void SaveConfig() { settings_.Save(); }
   void RebuildListRowsView();
   void OnListSortDescriptionsChanged();
-  void PushHistory(std::shared_ptr<DirectoryNodeViewModel> wrapper);
-  void SyncListDirectorySelection(const std::shared_ptr<const ISelectableItem>& item);
-  void RaisePaneLayoutChanged();
+  void PushHistory(std::shared_ptr<DirectoryNodeViewModel> wrapper) {
+    selection_.PushHistory(std::move(wrapper));
+  }
+  void SyncListDirectorySelection(const std::shared_ptr<const ISelectableItem>& item) {
+    selection_.SyncListDirectory(item);
+  }
+  void RaisePaneLayoutChanged() { panes_.RaiseLayoutChanged(); }
 
   // --- Item commands and settings --------------------------------------------------------------
 
@@ -270,9 +266,6 @@ class MainWindowViewModel final : public ViewModelBase {
   QCoro::Task<> ScanAsync(std::string path, std::shared_ptr<const IFileSystem> file_system,
                           std::optional<DriveStats> drive_stats,
                           std::shared_ptr<ScanSession>* started);
-  // A scan of Open, Open disk or Rescan: a failure goes to the crash log and the status back to
-  // idle (unless a newer scan has taken over meanwhile).
-  QCoro::Task<> ScanFromCommandAsync(std::string path);
   // The new session's tree in every view, selected at its root, with a history of its own.
   void ShowNewTree(const std::shared_ptr<DirectoryNode>& root);
   // The bookkeeping of a scan that has ended, whether it completed, was cancelled or failed.
@@ -282,40 +275,26 @@ class MainWindowViewModel final : public ViewModelBase {
   // A forced refresh that also builds the list view once more (when a scan has ended and after a
   // delete), so that its rows show the current figures.
   void RefreshWithListRebuild();
-  void SetPaneFlag(Pane pane, bool visible, const QString& name);
-  void Navigate(int32_t step);
-  // Whether the node is part of the current scan tree: none of its ancestors (nor itself) was
-  // deleted.
-  bool IsInCurrentTree(const DirectoryNode& node) const;
 
-  UserConfig settings_;
-  std::optional<QString> settings_path_;
+  SettingsStore settings_;
   ThemeManager* theme_manager_;
-  std::shared_ptr<DirectoryNode> root_node_;
-  std::shared_ptr<DirectoryNodeViewModel> root_node_view_model_;
-  std::shared_ptr<DirectoryNodeViewModel> selected_node_;
-  std::shared_ptr<const ISelectableItem> selected_item_;
   std::optional<std::string> scan_root_path_;
-  FolderPickerFactory folder_picker_factory_;
   std::shared_ptr<FileOpsService> file_ops_;
   std::shared_ptr<IDialogService> dialogs_;
   MainWindowCommands commands_;
   std::unique_ptr<TreemapViewModel> treemap_;
-  NavigationHistory history_;
   std::unique_ptr<ScanProgressViewModel> progress_;
   std::unique_ptr<ScanIssuesBannerViewModel> banner_;
   // Destroyed before the status views it feeds.
   ScanRun scan_;
+  // Destroyed before scan_, which its updates reach: a scan still running stops reaching it.
+  ScanTree tree_;
+  Selection selection_;
   ScanMounts mounts_;
-  PaneLayout panes_;
-  bool save_enabled_ = true;
-  bool navigating_ = false;
-  bool syncing_selection_ = false;
+  ScanRequests requests_;
   bool list_rebuild_wanted_ = false;
-
-  std::unique_ptr<DirectoryTreeModel> tree_model_;
-  DirectoryNode::SubscriptionId root_subscription_ = 0;
-  // After settings_, whose sort it reads.
+  // After settings_, whose panes and sort they read.
+  PaneLayout panes_;
   ListPane list_;
 };
 

@@ -1,55 +1,52 @@
-// Construction, the scan lifecycle (open, stop, rescan, open disk, up) and the throttled refresh
-// of the views while the tree grows.
+// Construction, the scan lifecycle (open, stop) and the throttled refresh of the views while the
+// tree grows.
 #include <QCoroFuture>
-#include <stdexcept>
 #include <utility>
 
-#include "Diagnostics/CrashLogger.h"
 #include "ViewModels/MainWindowViewModel.h"
 #include "platform/RealFileSystem.h"
 
 namespace tamsek {
-namespace {
-
-std::unique_ptr<IFolderPicker> MissingFolderPicker() {
-  throw std::logic_error(MainWindowViewModel::kNoFolderPickerMessage);
-}
-
-}  // namespace
-
 MainWindowViewModel::MainWindowViewModel(
     FolderPickerFactory folder_picker_factory, std::optional<UserConfig> settings,
     std::shared_ptr<FileOpsService> file_ops, std::shared_ptr<IDialogService> dialogs,
     std::shared_ptr<IPlatformShell> shell, std::function<void()> request_shutdown,
     ThemeManager* theme_manager, std::optional<QString> settings_path)
-    : theme_manager_(theme_manager),
-      folder_picker_factory_(folder_picker_factory ? std::move(folder_picker_factory)
-                                                   : &MissingFolderPicker),
+    : settings_(std::move(settings), std::move(settings_path)),
+      theme_manager_(theme_manager),
       file_ops_(std::move(file_ops)),
       dialogs_(std::move(dialogs)),
       commands_(*this, dialogs_ != nullptr),
+      treemap_(std::make_unique<TreemapViewModel>(
+          [this](DirectoryNode* node) { SetSelectionFromTreemap(node); })),
       progress_(std::make_unique<ScanProgressViewModel>()),
       banner_(std::make_unique<ScanIssuesBannerViewModel>(
           std::move(shell), [this] { return scan_root_path_; }, std::move(request_shutdown))),
       scan_(*progress_, *banner_),
-      tree_model_(std::make_unique<DirectoryTreeModel>()),
-      list_(settings_) {
+      tree_([this](DirectoryNode& node) { OnRootUpdated(node); }),
+      selection_(tree_, *treemap_),
+      requests_(std::move(folder_picker_factory), dialogs_, mounts_, scan_,
+                [this](std::string path, std::shared_ptr<ScanSession>* started) {
+                  return ScanAsync(std::move(path), std::make_shared<RealFileSystem>(),
+                                   std::nullopt, started);
+                }),
+      panes_(settings_),
+      list_(settings_.Record()) {
+  connect(&panes_, &ViewModelBase::PropertyChanged, this, &ViewModelBase::PropertyChanged);
+  connect(&selection_, &Selection::NodeChanged, this, [this] {
+    OnPropertyChanged(Property::kSelectedNode);
+    commands_.Up.RaiseCanExecuteChanged();
+  });
+  connect(&selection_, &Selection::ItemChanged, this, [this] {
+    OnPropertyChanged(Property::kSelectedItem);
+    commands_.RaiseSelectionStates();
+    OnPropertyChanged(Property::kSelectedItemIsFile);
+  });
+  connect(&selection_, &Selection::ListRootChosen, this, &MainWindowViewModel::SetListRoot);
   connect(&list_, &ListPane::RowsChanged, this, &MainWindowViewModel::RebuildListRowsView);
   connect(&list_, &ListPane::SortChanged, this,
           &MainWindowViewModel::OnListSortDescriptionsChanged);
-  treemap_ = std::make_unique<TreemapViewModel>(
-      [this](DirectoryNode* node) { SetSelectionFromTreemap(node); });
-  save_enabled_ = settings_path.has_value() || !settings.has_value();
-  settings_ = settings ? std::move(*settings) : UserConfig::Load(UserConfig::DefaultConfigPath());
-  settings_path_ = std::move(settings_path);
-  panes_ = PaneLayout(settings_);
-
   scan_.StartRefreshTimer([this] { TickRefresh(false); });
-}
-
-MainWindowViewModel::~MainWindowViewModel() {
-  // A scan still running must no longer reach this view model (scan_ stops it and leaves it).
-  if (root_node_) root_node_->UnsubscribeUpdated(root_subscription_);
 }
 
 QCoro::Task<> MainWindowViewModel::OpenAsync(std::string path,
@@ -85,8 +82,8 @@ QCoro::Task<> MainWindowViewModel::ScanAsync(std::string path,
 void MainWindowViewModel::ShowNewTree(const std::shared_ptr<DirectoryNode>& root) {
   SetRootNode(root);
   SetRootNodeViewModel(std::make_shared<DirectoryNodeViewModel>(*root));
-  history_.Clear();
-  SetSelectedNode(root_node_view_model_);
+  selection_.ClearHistory();
+  SetSelectedNode(RootNodeViewModel());
   progress_->NotifyIdle();
 }
 
@@ -112,9 +109,9 @@ QCoro::Task<> MainWindowViewModel::StopAsync() {
 
 void MainWindowViewModel::TickRefresh(bool force) {
   if (!scan_.TakeRefresh(force)) return;
-  if (root_node_view_model_) root_node_view_model_->RefreshTreeBranch();
-  if (selected_node_) selected_node_->Refresh();
-  if (ListRoot() && ListRoot() != selected_node_) ListRoot()->Refresh();
+  if (RootNodeViewModel()) RootNodeViewModel()->RefreshTreeBranch();
+  if (SelectedNode()) SelectedNode()->Refresh();
+  if (ListRoot() && ListRoot() != SelectedNode()) ListRoot()->Refresh();
   // Unless a new number of entries has just rebuilt it.
   if (list_rebuild_wanted_) RebuildListRowsView();
   treemap_->SetScanGeneration(treemap_->ScanGeneration() + 1);
@@ -131,52 +128,6 @@ void MainWindowViewModel::RaiseScanCommandStates() { commands_.RaiseScanStates()
 void MainWindowViewModel::PushFreeSpaceToTreemap() {
   treemap_->SetDriveTotalBytes(scan_.DriveTotalBytes());
   treemap_->SetFreeSpaceBytes(FreeSpaceVisible() ? scan_.DriveFreeBytes() : std::nullopt);
-}
-
-QCoro::Task<> MainWindowViewModel::ScanFromCommandAsync(std::string path) {
-  std::shared_ptr<ScanSession> started;
-  std::exception_ptr failure;
-  try {
-    co_await ScanAsync(std::move(path), std::make_shared<RealFileSystem>(), std::nullopt, &started);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure) co_return;
-  CrashLogger::LogFatal(kScanFailedContext, failure);
-  // A newer scan that took over meanwhile keeps its status.
-  if (!started || started == scan_.Session()) progress_->NotifyIdle();
-}
-
-QCoro::Task<> MainWindowViewModel::OpenViaPickerAsync() {
-  const std::unique_ptr<IFolderPicker> picker = folder_picker_factory_();
-  const std::optional<std::string> folder = co_await picker->PickAsync();
-  if (!folder) co_return;
-  co_await ScanFromCommandAsync(*folder);
-}
-
-QCoro::Task<> MainWindowViewModel::OpenDiskAsync() {
-  if (!dialogs_) co_return;
-  std::vector<MountInfo> mounts = co_await mounts_.AllAsync();
-  if (mounts.empty()) {
-    co_await dialogs_->ShowErrorAsync(QString::fromUtf16(kNoDisksTitle),
-                                      QString::fromUtf16(kNoDisksMessage));
-    co_return;
-  }
-  const std::optional<std::string> chosen = co_await dialogs_->PickDiskAsync(std::move(mounts));
-  if (!chosen) co_return;
-  co_await ScanFromCommandAsync(*chosen);
-}
-
-QCoro::Task<> MainWindowViewModel::RescanAsync() {
-  if (!scan_root_path_) co_return;
-  co_await ScanFromCommandAsync(*scan_root_path_);
-}
-
-void MainWindowViewModel::Up() {
-  if (!selected_node_) return;
-  DirectoryNode* parent = selected_node_->Node().Parent();
-  if (parent == nullptr) return;
-  if (auto wrapper = FindWrapperByPath(parent, true)) SetSelectedNode(std::move(wrapper));
 }
 
 }  // namespace tamsek

@@ -1,16 +1,10 @@
 #include "ViewModels/PaneLayout.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tamsek {
 namespace {
-
-// Stores `value` when it differs; answers whether it did.
-bool Store(bool& field, bool value) {
-  if (field == value) return false;
-  field = value;
-  return true;
-}
 
 bool IsNewWidth(bool pane_visible, double width, double stored) {
   return pane_visible && std::isfinite(width) && width > 0 && std::abs(width - stored) >= 0.5;
@@ -18,30 +12,51 @@ bool IsNewWidth(bool pane_visible, double width, double stored) {
 
 }  // namespace
 
-PaneLayout::PaneLayout(const UserConfig& settings)
-    : tree_pane_visible_(settings.TreePaneVisible),
-      middle_pane_visible_(settings.MiddlePaneVisible),
-      list_pane_visible_(settings.ListPaneVisible),
-      free_space_visible_(settings.FreeSpaceVisible),
-      tree_pane_width_(settings.TreePaneWidth),
-      list_pane_width_(settings.ListPaneWidth) {}
+PaneLayout::PaneLayout(SettingsStore& settings)
+    : settings_(settings),
+      tree_pane_visible_(settings.Record().TreePaneVisible),
+      middle_pane_visible_(settings.Record().MiddlePaneVisible),
+      list_pane_visible_(settings.Record().ListPaneVisible),
+      free_space_visible_(settings.Record().FreeSpaceVisible),
+      tree_pane_width_(settings.Record().TreePaneWidth),
+      list_pane_width_(settings.Record().ListPaneWidth) {}
 
 bool PaneLayout::IsVisible(Pane pane) const { return FlagOf(*this, pane); }
 
-bool PaneLayout::SetVisible(Pane pane, bool visible) { return Store(FlagOf(*this, pane), visible); }
+const QString& PaneLayout::NameOf(Pane pane) {
+  switch (pane) {
+    case Pane::Tree:
+      return Property::kTreePaneVisible;
+    case Pane::Middle:
+      return Property::kMiddlePaneVisible;
+    case Pane::List:
+      break;
+  }
+  return Property::kListPaneVisible;
+}
 
-bool PaneLayout::SetFreeSpaceVisible(bool visible) { return Store(free_space_visible_, visible); }
+void PaneLayout::SetVisible(Pane pane, bool visible) {
+  if (!SetField(FlagOf(*this, pane), visible, NameOf(pane))) return;
+  Persist();
+  RaiseLayoutChanged();
+}
 
-bool PaneLayout::TakeTreePaneWidth(double width) {
-  if (!IsNewWidth(tree_pane_visible_, width, tree_pane_width_)) return false;
-  tree_pane_width_ = width;
+bool PaneLayout::SetFreeSpaceVisible(bool visible) {
+  if (!SetField(free_space_visible_, visible, Property::kFreeSpaceVisible)) return false;
+  Persist();
   return true;
 }
 
-bool PaneLayout::TakeListPaneWidth(double width) {
-  if (!IsNewWidth(list_pane_visible_, width, list_pane_width_)) return false;
+void PaneLayout::TakeTreePaneWidth(double width) {
+  if (!IsNewWidth(tree_pane_visible_, width, tree_pane_width_)) return;
+  tree_pane_width_ = width;
+  Persist();
+}
+
+void PaneLayout::TakeListPaneWidth(double width) {
+  if (!IsNewWidth(list_pane_visible_, width, list_pane_width_)) return;
   list_pane_width_ = width;
-  return true;
+  Persist();
 }
 
 bool PaneLayout::TreeIsOnlyPane() const {
@@ -78,14 +93,24 @@ GridLength PaneLayout::ListColumnWidth() const {
 
 int32_t PaneLayout::ListPaneColumn() const { return middle_pane_visible_ ? 4 : 2; }
 
-UserConfig PaneLayout::AppliedTo(UserConfig settings) const {
-  settings.TreePaneVisible = tree_pane_visible_;
-  settings.MiddlePaneVisible = middle_pane_visible_;
-  settings.ListPaneVisible = list_pane_visible_;
-  settings.FreeSpaceVisible = free_space_visible_;
-  settings.TreePaneWidth = tree_pane_width_;
-  settings.ListPaneWidth = list_pane_width_;
-  return settings;
+void PaneLayout::Persist() {
+  UserConfig changed = settings_.Record();
+  changed.TreePaneVisible = tree_pane_visible_;
+  changed.MiddlePaneVisible = middle_pane_visible_;
+  changed.ListPaneVisible = list_pane_visible_;
+  changed.FreeSpaceVisible = free_space_visible_;
+  changed.TreePaneWidth = tree_pane_width_;
+  changed.ListPaneWidth = list_pane_width_;
+  settings_.Replace(std::move(changed));
+}
+
+void PaneLayout::RaiseLayoutChanged() {
+  for (const QString* name :
+       {&Property::kTreeColumnWidth, &Property::kTreeSplitterVisible, &Property::kTreeSplitterWidth,
+        &Property::kMiddleColumnWidth, &Property::kListSplitterVisible,
+        &Property::kListSplitterWidth, &Property::kListColumnWidth, &Property::kListPaneColumn}) {
+    OnPropertyChanged(*name);
+  }
 }
 
 }  // namespace tamsek

@@ -134,6 +134,10 @@ bool ScanRun::WasCancelled(const ScanSession::Outcome& outcome) {
   return outcome.Result && outcome.Result->FinalState == ScanState::Cancelled;
 }
 
+void ScanRun::IdleAfterFailure(const std::shared_ptr<ScanSession>& started) {
+  if (!started || started == session_) progress_.NotifyIdle();
+}
+
 bool ScanRun::TakeRefresh(bool force) {
   if (!refresh_pending_.load(std::memory_order_acquire)) return false;
   if (!force && cancellation_) {

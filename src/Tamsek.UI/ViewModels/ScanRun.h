@@ -70,6 +70,9 @@ class ScanRun {
   static QFuture<ScanSession::Outcome> Run(std::shared_ptr<ScanSession> session,
                                            std::stop_token token);
   static bool WasCancelled(const ScanSession::Outcome& outcome);
+  // After a scan that failed: the status goes back to idle, unless a newer scan than `started`
+  // (none when it failed before starting one) has taken over meanwhile.
+  void IdleAfterFailure(const std::shared_ptr<ScanSession>& started);
 
   // The tree has changed since the last refresh.
   void MarkRefreshPending() { refresh_pending_.store(true, std::memory_order_release); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -93,13 +92,14 @@ size_t DirectoryNode::BlockBytes(std::string_view name) {
   if (name.size() > std::numeric_limits<uint32_t>::max()) {
     throw std::length_error("DirectoryNode: name too long");
   }
-  return std::max(sizeof(DirectoryNode), offsetof(DirectoryNode, name_head_) + name.size());
+  return std::max(sizeof(DirectoryNode), offsetof(DirectoryNode, name_head_) + name.size() + 1);
 }
 
 // Runs in a block of BlockBytes(name) bytes.
 DirectoryNode::DirectoryNode(std::string_view name, uintptr_t link)
     : link_(link), name_size_(static_cast<uint32_t>(name.size())) {
-  if (!name.empty()) std::memcpy(name_head_, name.data(), name.size());
+  char* const bytes = name_head_;
+  *std::copy(name.begin(), name.end(), bytes) = '\0';
 }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::CreateRoot(std::string_view name) {

@@ -23,22 +23,21 @@ struct ChildBlock;
 // Memory layout (x86-64): a node is 80 bytes and its name, in one block carved with its siblings
 // from its tree's arena (no per-node heap block): link_ (8: the parent, or for the root its
 // Tree), files_ and children_ (8 each: pointers to immutable blocks), extras_ (8: subscribers
-// and issues, made on first use, rare; the tree frees them), the two totals (16), identity_ (16:
+// and issues, made on first use, rare; the tree frees them), the two totals (16), identity (16:
 // what the directory was on disk, which a delete checks), state_ (4), gate_ (4: the removed mark
 // and the number of additions passing through the node), name_size_ (4), then the name's bytes
-// from name_head_ on, running past the node's end into its block. A node holds nothing to free,
-// so the tree frees its nodes with the arena and runs no destructor.
-// A directory's files are one FileBlock from the arena (20 bytes per file plus its name).
-// Children are one array of node pointers. The listing worker publishes each block once, when its
-// listing is done. Removing a file marks its entry (so deleting files one by one from a huge
-// directory costs nothing); removing a directory publishes a copy of the child array. Replaced
-// blocks stay in the arena until the tree is freed, so readers take snapshots with one atomic load
-// and no reference count, and a snapshot stays valid as long as the tree. Ownership: the tree owns
-// every node and, through its NodeStore, every block, and frees them at once. Handles
-// (std::shared_ptr) share ownership of the whole tree; raw pointers taken from a node are valid
-// while any handle of its tree is held.
-// Writers: the worker that lists the node writes its state, issues, files and children; totals
-// change by atomic additions from any thread; removals come from any thread.
+// and a NUL from name_head_ on, running past the node's end into its block. A node holds nothing to
+// free, so the tree frees its nodes with the arena and runs no destructor. A directory's files are
+// one FileBlock from the arena (20 bytes per file plus its name). Children are one array of node
+// pointers. The listing worker publishes each block once, when its listing is done. Removing a file
+// marks its entry (so deleting files one by one from a huge directory costs nothing); removing a
+// directory publishes a copy of the child array. Replaced blocks stay in the arena until the tree
+// is freed, so readers take snapshots with one atomic load and no reference count, and a snapshot
+// stays valid as long as the tree. Ownership: the tree owns every node and, through its NodeStore,
+// every block, and frees them at once. Handles (std::shared_ptr) share ownership of the whole tree;
+// raw pointers taken from a node are valid while any handle of its tree is held. Writers: the
+// worker that lists the node writes its state, issues, files and children; totals change by atomic
+// additions from any thread; removals come from any thread.
 class DirectoryNode {
  public:
   using UpdatedHandler = std::function<void(DirectoryNode&)>;
@@ -88,12 +87,20 @@ class DirectoryNode {
   std::shared_ptr<const DirectoryNode> Handle() const;
 
   std::string_view Name() const { return {name_head_, name_size_}; }
-  // What the scan saw this directory as; none when it could not tell. Set once, before the node
-  // is published (by the scan, while it is not yet reachable from its tree or its session).
+  // The name followed by a NUL, for system calls.
+  const char* NameCStr() const { return name_head_; }
+  // What the scan saw this directory as; none when it could not tell. Set by the scan before
+  // the node is published, as its parent's listing saw it, and again by the worker that opens it
+  // for listing, as it was opened. Safe to read from any thread.
   std::optional<Identity> ScannedIdentity() const {
-    return identity_.id != 0 ? std::optional(identity_) : std::nullopt;
+    const uint64_t id = identity_id_.load(std::memory_order_acquire);
+    if (id == 0) return std::nullopt;
+    return Identity{identity_volume_.load(std::memory_order_relaxed), id};
   }
-  void SetScannedIdentity(Identity identity) { identity_ = identity; }
+  void SetScannedIdentity(Identity identity) {
+    identity_volume_.store(identity.volume, std::memory_order_relaxed);
+    identity_id_.store(identity.id, std::memory_order_release);
+  }
   DirectoryNode* Parent() const {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): link_ is the parent or the tagged tree.
     return (link_ & kRootTag) != 0 ? nullptr : reinterpret_cast<DirectoryNode*>(link_);
@@ -157,7 +164,10 @@ class DirectoryNode {
   std::atomic<Extras*> extras_{nullptr};
   std::atomic<int64_t> total_bytes_{0};
   std::atomic<int64_t> total_items_{0};
-  Identity identity_;  // id 0: none recorded
+  // What ScannedIdentity answers; id 0: none recorded. The id is stored last, so a reader that
+  // sees it sees the volume too.
+  std::atomic<int64_t> identity_volume_{0};
+  std::atomic<uint64_t> identity_id_{0};
   std::atomic<ScanState> state_{ScanState::Pending};
   // The top bit marks a removed node; the rest counts additions between their check of that
   // mark and their change of the totals, so a removal can wait for them and then read totals

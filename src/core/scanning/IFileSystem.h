@@ -30,8 +30,10 @@ struct ListedDirectory {
   bool IsSymlink = false;
   // Present for links and mount points; absent means "same volume as the parent".
   std::optional<int64_t> VolumeId;
-  // The directory's own identity where the file system knows it (device and inode on Linux),
-  // used to keep followed links from descending into their own ancestors.
+  // The directory's own identity where the file system knows it before opening it (device and
+  // inode on Linux), used to keep followed links from descending into their own ancestors and
+  // checked when the directory is opened. A file system may leave it to the directory's own
+  // listing (DirectoryListing::OwnIdentity).
   std::optional<DirectoryNode::Identity> Identity;
 
   friend bool operator==(const ListedDirectory&, const ListedDirectory&) = default;
@@ -81,6 +83,10 @@ class DirectoryListing {
   bool NamesUnique() const { return names_unique_; }
   // The listed directory, kept open for listing its subdirectories; none where not kept.
   const std::shared_ptr<const OpenDirectory>& Open() const { return open_; }
+  // What the listed directory was when the file system opened it; none where it knows no
+  // identities.
+  const std::optional<DirectoryNode::Identity>& OwnIdentity() const { return own_identity_; }
+  void SetOwnIdentity(DirectoryNode::Identity identity) { own_identity_ = identity; }
 
  private:
   static std::shared_ptr<const std::vector<ListedFile>> EmptyFiles();
@@ -89,6 +95,7 @@ class DirectoryListing {
   std::vector<ListedDirectory> directories_;
   bool names_unique_ = false;
   std::shared_ptr<const OpenDirectory> open_;
+  std::optional<DirectoryNode::Identity> own_identity_;
 };
 
 // The two kinds of listing failure that a scan absorbs as issues. Anything else thrown by List is

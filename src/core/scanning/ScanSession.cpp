@@ -115,14 +115,10 @@ void ScanSession::RunAsync(std::stop_token token, Completion on_done) {
   // Throws here, before anything starts, for a session not held by a std::shared_ptr.
   auto self = shared_from_this();
   run_ = std::make_unique<Run>(*this, std::move(token), std::move(on_done));
-  std::shared_ptr<const Ancestry> ancestors;
   if (auto identity = file_system_->IdentifyDirectory(root_path_)) {
     root_->SetScannedIdentity(*identity);
-    if (options_.FollowSymlinks) {
-      ancestors = std::make_shared<const Ancestry>(Ancestry{*identity, nullptr});
-    }
   }
-  work_.Enqueue({root_.get(), root_volume_id_, std::move(ancestors)});
+  work_.Enqueue({root_.get(), root_volume_id_, nullptr});
 
   // The progress loop starts first: the last worker to end joins it.
   run_->progress_thread = std::thread([this] {

@@ -42,6 +42,14 @@ std::optional<DirectoryListing> List(const IFileSystem& file_system, ScanIssues&
   }
 }
 
+// The identities of the listed directory and its ancestors, for its subdirectories; none unless
+// links are followed.
+std::shared_ptr<const Ancestry> AncestryOf(const ScanOptions& options, const WorkItem& item) {
+  if (!options.FollowSymlinks) return nullptr;
+  const std::optional<DirectoryNode::Identity> own = item.Node->ScannedIdentity();
+  return own ? std::make_shared<const Ancestry>(Ancestry{*own, item.Ancestors}) : item.Ancestors;
+}
+
 // The files of one listing that the node keeps: the first entry of a repeated name stays (only
 // sources that may repeat names are checked); a repeat is still counted.
 struct KeptFiles {
@@ -99,8 +107,8 @@ void StoreFiles(HardlinkTracker& hardlinks, const WorkItem& item, DirectoryNode:
 }
 
 // Links not followed, other filesystems not crossed into, links back into their ancestry.
-bool Skips(const ScanOptions& options, const WorkItem& item, const ListedDirectory& dir,
-           LazyPath& path) {
+bool Skips(const ScanOptions& options, const WorkItem& item, const Ancestry* ancestors,
+           const ListedDirectory& dir, LazyPath& path) {
   if (dir.IsSymlink && !options.FollowSymlinks) return true;
   if (dir.VolumeId && item.VolumeId && *dir.VolumeId != *item.VolumeId &&
       (!options.CrossFilesystemBoundaries || options.IsExcluded(JoinPath(path.Get(), dir.Name)))) {
@@ -108,7 +116,8 @@ bool Skips(const ScanOptions& options, const WorkItem& item, const ListedDirecto
   }
   // A followed link back into its own ancestry would repeat that subtree until paths grew too
   // long, inflating every total on the way.
-  return dir.IsSymlink && dir.Identity && item.Ancestors && item.Ancestors->Contains(*dir.Identity);
+  return dir.IsSymlink && dir.Identity && ancestors != nullptr &&
+         ancestors->Contains(*dir.Identity);
 }
 
 // Makes a child node for each subdirectory scanned and returns the work of listing them.
@@ -121,8 +130,9 @@ std::vector<WorkItem> AddSubdirectories(const ScanOptions& options, const WorkIt
   std::vector<WorkItem> work;
   children.reserve(listing.Directories().size());
   work.reserve(listing.Directories().size());
+  const std::shared_ptr<const Ancestry> ancestors = AncestryOf(options, item);
   for (const ListedDirectory& dir : listing.Directories()) {
-    if (Skips(options, item, dir, path)) continue;
+    if (Skips(options, item, ancestors.get(), dir, path)) continue;
     DirectoryNode* child = node.FindSubdirectory(dir.Name);
     if (child == nullptr && !listing.NamesUnique()) {
       auto it = made_here.find(dir.Name);
@@ -134,11 +144,7 @@ std::vector<WorkItem> AddSubdirectories(const ScanOptions& options, const WorkIt
       children.push_back(child);
       if (!listing.NamesUnique()) made_here.emplace(child->Name(), child);
     }
-    std::shared_ptr<const Ancestry> ancestors;
-    if (options.FollowSymlinks && dir.Identity) {
-      ancestors = std::make_shared<const Ancestry>(Ancestry{*dir.Identity, item.Ancestors});
-    }
-    work.push_back({child, dir.VolumeId ? dir.VolumeId : item.VolumeId, std::move(ancestors),
+    work.push_back({child, dir.VolumeId ? dir.VolumeId : item.VolumeId, ancestors,
                     ExpectedDirectory{dir.IsSymlink, dir.Identity, listing.Open()}, &tree});
   }
   node.AddSubdirectories(tree, children);
@@ -184,6 +190,8 @@ void ScanWorker::Process(const WorkItem& item) {
     node.SetState(ScanState::Error);
     return;
   }
+  // What was opened, where the parent's listing could only tell what its entry said.
+  if (listing->OwnIdentity()) node.SetScannedIdentity(*listing->OwnIdentity());
   StoreFiles(hardlinks_, item, tree, *listing);
   std::vector<WorkItem> work = AddSubdirectories(options_, item, tree, *listing, path);
   work_.EnqueueAll(work);

@@ -28,7 +28,9 @@ struct Ancestry {
 struct WorkItem {
   DirectoryNode* Node = nullptr;
   std::optional<int64_t> VolumeId;
-  std::shared_ptr<const Ancestry> Ancestors;  // this directory first; none unless following
+  // Its parent's identity first, then theirs; none unless following links. A directory adds
+  // its own once it is open, where its parent's listing may not have known it.
+  std::shared_ptr<const Ancestry> Ancestors;
   // What the parent's listing saw of this directory; none for the scan root, listed as given.
   std::optional<ExpectedDirectory> Listed = std::nullopt;
   // The node's tree, handed down from its parent's item; none for the scan root.

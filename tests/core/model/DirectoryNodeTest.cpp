@@ -314,6 +314,7 @@ TEST(DirectoryNodeTest, DirectoriesKeepNamesOfAnyLengthAndBytes) {
   for (size_t i = 0; i < made.size(); ++i) {
     const std::string expected = names[i % names.size()] + std::to_string(i / names.size());
     EXPECT_EQ(made[i]->Name(), expected) << i;
+    EXPECT_EQ(made[i]->NameCStr(), expected.substr(0, expected.find('\0'))) << i;
     EXPECT_EQ(made[i]->Parent(), root.get()) << i;
     EXPECT_EQ(made[i]->ScannedIdentity()->id, names[i % names.size()].size() + 1) << i;
     EXPECT_EQ(made[i]->FullPath(), JoinPath(root_path, expected)) << i;

@@ -234,6 +234,28 @@ TEST(ScanSessionTest, AFollowedLinkIntoItsOwnAncestryIsNotDescendedAgain) {
   EXPECT_NE(Child(*s, "else"), nullptr);
 }
 
+// A listing may leave its subdirectories' identities to their own listings, which also correct
+// what the parent's listing said: the identity recorded is what was opened, and it guards against
+// links into the ancestry.
+TEST(ScanSessionTest, ADirectoryIsIdentifiedAsItWasOpened) {
+  auto fs = std::make_shared<FakeFileSystem>();
+  const DirectoryNode::Identity sub_id{1, 200};
+  fs->SetIdentity(P({kRoot, "sub"}), sub_id);
+  fs->Dir(kRoot, {File("f", 1)},
+          {Sub("sub"), ListedDirectory{"said", false, std::nullopt, DirectoryNode::Identity{1, 7}}})
+      .Dir(P({kRoot, "sub"}), {File("g", 2)}, {ListedDirectory{"self", true, 1, sub_id}});
+  fs->SetIdentity(P({kRoot, "said"}), {1, 300});
+  ScanOptions options = Options();
+  options.FollowSymlinks = true;
+  Scan scan = RunScan(fs, options, 1);
+  EXPECT_EQ(scan.Root().TotalBytes(), 3);
+  DirectoryNode* sub = Child(scan.Root(), "sub");
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->ScannedIdentity(), sub_id);
+  EXPECT_EQ(Child(*sub, "self"), nullptr);
+  EXPECT_EQ(Child(scan.Root(), "said")->ScannedIdentity(), (DirectoryNode::Identity{1, 300}));
+}
+
 TEST(ScanSessionTest, CancellingWhileTheRootIsListedKeepsTheRootsListing) {
   auto fs = std::make_shared<FakeFileSystem>();
   std::stop_source stop;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ViewModels/MainViewModelFixture.h"
+#include "ViewModels/ScanRequests.h"
 #include "platform/RealFileSystem.h"
 #include "support/CaseName.h"
 #include "support/FakeFileSystem.h"
@@ -392,7 +393,7 @@ TEST_F(ScanTest, AFailingMountDialogDuringACommandGoesToTheCrashLogAndBackToIdle
 
   view_model->OpenDiskCommand().Execute();
   ASSERT_TRUE(QTest::qWaitFor([&] { return view_model->OpenDiskCommand().CanExecute(); }, 10000));
-  EXPECT_TRUE(LogText().contains(QString::fromLatin1(MainWindowViewModel::kScanFailedContext)));
+  EXPECT_TRUE(LogText().contains(QString::fromLatin1(ScanRequests::kScanFailedContext)));
   EXPECT_TRUE(LogText().contains(QStringLiteral("dialog failed")));
   EXPECT_EQ(view_model->Progress().StatusText(), QStringLiteral("Idle"));
   EXPECT_EQ(view_model->RootNode(), nullptr);
@@ -461,7 +462,7 @@ TEST_F(ScanTest, APickerThatFailsOrIsMissingLeavesOpenUsable) {
   auto unconfigured = Make();
   unconfigured->OpenCommand().Execute();
   EXPECT_TRUE(QTest::qWaitFor([&] { return unconfigured->OpenCommand().CanExecute(); }, 10000));
-  EXPECT_TRUE(LogText().contains(QString::fromLatin1(MainWindowViewModel::kNoFolderPickerMessage)));
+  EXPECT_TRUE(LogText().contains(QString::fromLatin1(ScanRequests::kNoFolderPickerMessage)));
 
   MainWindowViewModel cancelled([] { return std::make_unique<FixedPicker>(std::nullopt); },
                                 UserConfig{}, file_ops_, dialogs_, shell_, [] {}, nullptr,

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/linux/LinuxStat.h"
 #include "platform/linux/ListingHelperPool.h"
 #include "platform/linux/MountIdentity.h"
+#include "platform/linux/MountParents.h"
 #include "platform/linux/OwnedFd.h"
 
 namespace tamsek {
@@ -44,9 +46,35 @@ constexpr unsigned kEntryMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_IN
                                 STATX_BLOCKS | STATX_MTIME | STATX_MNT_ID;
 constexpr int kStatFlags = AT_NO_AUTOMOUNT | AT_STATX_SYNC_AS_STAT;
 
-[[noreturn]] void Fail(int error, std::string_view action, const std::string& path) {
-  throw FileSystemError(linux_stat::ErrorKindOf(error), std::string(action) + " '" + path + "': " +
-                                                            std::system_category().message(error));
+// The path of the directory being listed, spelt only where a message or an open by path needs
+// it: spelling a node's path costs the node's depth. Used by the listing thread alone.
+class ListingPath {
+ public:
+  explicit ListingPath(const std::string& path) : path_(&path) {}
+  explicit ListingPath(const DirectoryNode& node) : node_(&node) {}
+
+  const std::string& Get() const {
+    if (path_ == nullptr) {
+      spelt_ = node_->FullPath();
+      path_ = &spelt_;
+    }
+    return *path_;
+  }
+  // The last component, for opening it relative to its parent.
+  const char* Name() const {
+    return node_ != nullptr ? node_->NameCStr() : path_->c_str() + path_->rfind('/') + 1;
+  }
+
+ private:
+  const DirectoryNode* node_ = nullptr;
+  mutable const std::string* path_ = nullptr;
+  mutable std::string spelt_;
+};
+
+[[noreturn]] void Fail(int error, std::string_view action, const ListingPath& path) {
+  throw FileSystemError(
+      linux_stat::ErrorKindOf(error),
+      std::string(action) + " '" + path.Get() + "': " + std::system_category().message(error));
 }
 
 enum class EntryKind : uint8_t {
@@ -57,13 +85,16 @@ enum class EntryKind : uint8_t {
   // A directory by its directory entry whose status may not be read (another user's FUSE mount,
   // say): listing it will report the refusal at its own path.
   UnreadableDirectory,
+  // A directory by its directory entry, in a directory that holds no mount point: its status is
+  // read once it is opened for listing.
+  UnstatedDirectory,
   Vanished,
   Failed
 };
 
 // What the status call found besides the kind. `value` is the counted size of a file, the device
-// of a directory and the error of a failed entry; `id` the inode of a directory or a file;
-// `mount` the mount a directory lies on.
+// of a directory and the error of a failed entry; `id` the inode of a directory or a file (until
+// the status is asked, the inode its directory entry gives); `mount` the mount a directory lies on.
 struct EntryStat {
   int64_t value = 0;
   int64_t id = 0;
@@ -79,9 +110,10 @@ struct NameChunk {
   size_t count = 0;
   std::vector<EntryStat> stats;
 
-  void Append(unsigned char type, const char* name, size_t length) {
+  void Append(unsigned char type, uint64_t inode, const char* name, size_t length) {
     entries.push_back(static_cast<char>(type));
     entries.append(name, length + 1);
+    stats.emplace_back().id = static_cast<int64_t>(inode);
     ++count;
   }
 };
@@ -122,12 +154,15 @@ EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat&
   return hard_linked ? EntryKind::HardLinkedFile : EntryKind::File;
 }
 
-void StatChunk(int dir_fd, NameChunk& chunk) {
-  chunk.stats.resize(chunk.count);
+// Asks the status of every entry, but of directories by their entry type where `unstated_dirs`.
+void StatChunk(int dir_fd, bool unstated_dirs, NameChunk& chunk) {
   char* entry = chunk.entries.data();
   for (EntryStat& stat : chunk.stats) {
     const char* name = entry + 1;
-    *entry = static_cast<char>(StatEntry(dir_fd, static_cast<unsigned char>(*entry), name, stat));
+    const auto type = static_cast<unsigned char>(*entry);
+    *entry =
+        static_cast<char>(unstated_dirs && type == DT_DIR ? EntryKind::UnstatedDirectory
+                                                          : StatEntry(dir_fd, type, name, stat));
     entry += std::strlen(name) + 2;
   }
 }
@@ -144,6 +179,7 @@ char* DirentBuffer() {
 NameChunk& FirstChunk() {
   thread_local NameChunk chunk;
   chunk.entries.clear();
+  chunk.stats.clear();
   chunk.count = 0;
   return chunk;
 }
@@ -152,7 +188,9 @@ NameChunk& FirstChunk() {
 // the directory proves very large, so that reading the names and asking for their status overlap.
 class DirectoryReader {
  public:
-  DirectoryReader(int fd, const std::string& path) : fd_(fd), path_(path) {}
+  // Directories among the entries are taken by their entry type where `unstated_dirs`.
+  DirectoryReader(int fd, const ListingPath& path, bool unstated_dirs)
+      : fd_(fd), path_(path), unstated_dirs_(unstated_dirs) {}
 
   void Read() {
     char* const buffer = DirentBuffer();
@@ -167,12 +205,14 @@ class DirectoryReader {
         offset += length;
         const char* name = record + kDirentNameOffset;
         if (!linux_stat::IsDotOrDotDot(name)) {
-          Add(static_cast<unsigned char>(record[kDirentTypeOffset]), name,
+          uint64_t inode = 0;
+          std::memcpy(&inode, record, sizeof inode);
+          Add(static_cast<unsigned char>(record[kDirentTypeOffset]), inode, name,
               strnlen(name, length - kDirentNameOffset));
         }
       }
     }
-    StatChunk(fd_, *current_);
+    StatChunk(fd_, unstated_dirs_, *current_);
     helpers_.Wait();
   }
 
@@ -198,18 +238,20 @@ class DirectoryReader {
   }
 
  private:
-  void Add(unsigned char type, const char* name, size_t length) {
-    current_->Append(type, name, length);
+  void Add(unsigned char type, uint64_t inode, const char* name, size_t length) {
+    current_->Append(type, inode, name, length);
     ++total_;
     if (current_ == &first_ ? total_ == kInlineEntries : current_->count == kChunkEntries) {
       NameChunk* full = current_;
-      helpers_.Add([fd = fd_, full] { StatChunk(fd, *full); });
+      helpers_.Add([fd = fd_, unstated = unstated_dirs_, full] { StatChunk(fd, unstated, *full); });
       current_ = more_.emplace_back(std::make_unique<NameChunk>()).get();
+      current_->stats.reserve(kChunkEntries);
     }
   }
 
   const int fd_;
-  const std::string& path_;
+  const ListingPath& path_;
+  const bool unstated_dirs_;
   NameChunk& first_ = FirstChunk();
   std::vector<std::unique_ptr<NameChunk>> more_;
   NameChunk* current_ = &first_;
@@ -225,39 +267,48 @@ class DirectoryReader {
 std::atomic<int64_t> held_directories{0};
 std::atomic<int64_t> held_directory_bound{0};
 
-class HeldDirectory final : public OpenDirectory {
+// A listed directory as the opening of its subdirectories needs it: its descriptor, kept while
+// the bound allows, and its mount where it left its subdirectories' status to their opening.
+class ListedParent final : public OpenDirectory {
  public:
-  explicit HeldDirectory(OwnedFd fd) : fd_(std::move(fd)) {}
-  ~HeldDirectory() override { held_directories.fetch_sub(1, std::memory_order_relaxed); }
-  int Get() const { return fd_.Get(); }
+  ListedParent(OwnedFd held, std::optional<uint64_t> mount) : fd_(std::move(held)), mount_(mount) {}
+  ~ListedParent() override {
+    if (fd_.Valid()) held_directories.fetch_sub(1, std::memory_order_relaxed);
+  }
+  // -1 where it was not kept open.
+  int Fd() const { return fd_.Get(); }
+  // The mount every subdirectory listed without its status must lie on.
+  const std::optional<uint64_t>& Mount() const { return mount_; }
 
  private:
   OwnedFd fd_;
+  std::optional<uint64_t> mount_;
 };
 
-// Keeps `fd` open for its subdirectories unless the bound is reached.
-std::shared_ptr<const OpenDirectory> Hold(OwnedFd& fd) {
+// What the subdirectories of a listing need of it: `fd` unless the bound is reached, and the
+// mount they must lie on, if any; none when neither is kept.
+std::shared_ptr<const OpenDirectory> Hold(OwnedFd& fd, std::optional<uint64_t> mount) {
   if (held_directories.fetch_add(1, std::memory_order_relaxed) >=
       held_directory_bound.load(std::memory_order_relaxed)) {
     held_directories.fetch_sub(1, std::memory_order_relaxed);
-    return nullptr;
+    if (!mount) return nullptr;
+    return std::make_shared<const ListedParent>(OwnedFd(), mount);
   }
-  return std::make_shared<const HeldDirectory>(std::move(fd));
+  return std::make_shared<const ListedParent>(std::move(fd), mount);
 }
 
 // Opens `path`, relative to its parent's descriptor where the parent was kept open: the kernel
 // then resolves one name instead of every component of the path again.
-OwnedFd OpenForListing(const std::string& path, int flags, const OpenDirectory* parent = nullptr) {
+OwnedFd OpenForListing(const ListingPath& path, int flags, const ListedParent* parent = nullptr) {
   flags |= O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  const auto* held = dynamic_cast<const HeldDirectory*>(parent);
-  OwnedFd fd(held ? openat(held->Get(), path.c_str() + path.rfind('/') + 1, flags)
-                  : open(path.c_str(), flags));
+  OwnedFd fd(parent != nullptr && parent->Fd() >= 0 ? openat(parent->Fd(), path.Name(), flags)
+                                                    : open(path.Get().c_str(), flags));
   if (!fd.Valid()) Fail(errno, "Cannot open directory", path);
   return fd;
 }
 
 // The status of the open directory `fd` itself, with its mount.
-struct statx StatOpenDirectory(int fd, const std::string& path) {
+struct statx StatOpenDirectory(int fd, const ListingPath& path) {
   struct statx own;
   if (statx(fd, "", AT_EMPTY_PATH | kStatFlags, STATX_INO | STATX_MNT_ID, &own) != 0) {
     Fail(errno, "Cannot read directory", path);
@@ -265,12 +316,19 @@ struct statx StatOpenDirectory(int fd, const std::string& path) {
   return own;
 }
 
-// Lists the open directory `open`, which the listing keeps for its subdirectories. `own_status`
-// is its status when the caller has read it.
-DirectoryListing ListOpenDirectory(OwnedFd open, const std::string& path,
-                                   const struct statx* own_status) {
+DirectoryNode::Identity IdentityOf(const struct statx& status) {
+  return DirectoryNode::Identity{linux_stat::DeviceOf(status), status.stx_ino};
+}
+
+// Lists the open directory `open`, which the listing keeps for its subdirectories; `own` is its
+// status. Where it holds no mount point, its subdirectories are taken by their entry type and
+// each is checked for lying on its mount when it is opened, which spares a status call for each.
+DirectoryListing ListOpenDirectory(OwnedFd open, const ListingPath& path, const struct statx& own,
+                                   const MountParents& mount_parents) {
   const int fd = open.Get();
-  DirectoryReader reader(fd, path);
+  const bool unstated_dirs =
+      (own.stx_mask & STATX_MNT_ID) != 0 && !mount_parents.MayHoldMountPoint(IdentityOf(own));
+  DirectoryReader reader(fd, path, unstated_dirs);
   reader.Read();
 
   // The directory's own mount tells mount points among its subdirectories, bind mounts of its
@@ -280,7 +338,7 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const std::string& path,
   std::optional<uint64_t> own_mount;
   const auto mount = [&] {
     if (!mount_read) {
-      own_mount = MountIdentity::Of(fd, own_status ? *own_status : StatOpenDirectory(fd, path));
+      own_mount = MountIdentity::Of(fd, own);
       mount_read = true;
     }
     return own_mount;
@@ -309,6 +367,12 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const std::string& path,
              DirectoryNode::Identity{stat.value, static_cast<uint64_t>(stat.id)}});
         break;
       }
+      case EntryKind::UnstatedDirectory:
+        // Not a mount point, so on its parent's device, with the inode its entry gives.
+        directories.push_back(
+            {std::string(name), false, std::nullopt,
+             DirectoryNode::Identity{linux_stat::DeviceOf(own), static_cast<uint64_t>(stat.id)}});
+        break;
       case EntryKind::UnreadableDirectory:
         directories.push_back({std::string(name), false, std::nullopt, std::nullopt});
         break;
@@ -318,17 +382,61 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const std::string& path,
         Fail(static_cast<int>(stat.value), "Cannot read an entry of directory", path);
     }
   });
-  std::shared_ptr<const OpenDirectory> kept = directories.empty() ? nullptr : Hold(open);
-  return DirectoryListing(std::move(files), std::move(directories), /*names_unique=*/true,
-                          std::move(kept));
+  std::shared_ptr<const OpenDirectory> kept =
+      directories.empty() ? nullptr : Hold(open, unstated_dirs ? mount() : std::nullopt);
+  DirectoryListing listing(std::move(files), std::move(directories), /*names_unique=*/true,
+                           std::move(kept));
+  listing.SetOwnIdentity(IdentityOf(own));
+  return listing;
+}
+
+// Whether the open directory of status `own` is what its parent's listing saw. Where the listing
+// took its subdirectories by their entry type, one on the parent's mount (a mount made there
+// since would show another file system's data as the parent's; the entry's inode is not
+// compared, as some file systems give another one there than the directory's own); else the
+// directory of the identity the listing saw, where it saw one.
+bool IsWhatItsParentListed(const struct statx& own, const ExpectedDirectory& expected,
+                           const ListedParent* parent) {
+  if (!expected.IsSymlink && parent != nullptr && parent->Mount()) {
+    return (own.stx_mask & STATX_MNT_ID) != 0 && own.stx_mnt_id == *parent->Mount();
+  }
+  return !expected.Identity || IdentityOf(own) == *expected.Identity;
+}
+
+// The name was resolved again since the parent was listed: what it leads to now must be what
+// that listing saw, or a directory replaced by a link meanwhile would show data from outside the
+// scan as if it lay inside.
+DirectoryListing ListListedDirectory(const ListingPath& path, const ExpectedDirectory& expected,
+                                     const MountParents& mount_parents) {
+  const auto* parent = dynamic_cast<const ListedParent*>(expected.Parent.get());
+  OwnedFd fd = OpenForListing(path, expected.IsSymlink ? 0 : O_NOFOLLOW, parent);
+  const struct statx own = StatOpenDirectory(fd.Get(), path);
+  if (!IsWhatItsParentListed(own, expected, parent)) {
+    throw FileSystemError(FileSystemError::Kind::Io,
+                          "Cannot open directory '" + path.Get() +
+                              "': it is no longer the directory its parent listed");
+  }
+  return ListOpenDirectory(std::move(fd), path, own, mount_parents);
 }
 
 }  // namespace
 
+// The mount table, read by the first listing.
+struct RealFileSystem::ScanWide {
+  const tamsek::MountParents& MountParents() {
+    std::call_once(read_, [this] { mount_parents_ = tamsek::MountParents::Read(); });
+    return mount_parents_;
+  }
+
+ private:
+  std::once_flag read_;
+  tamsek::MountParents mount_parents_;
+};
+
 // Keeping directories open takes descriptors beyond the soft limit's usual 1,024, so the limit
 // is raised to the hard one, as far as a million; half of it may be held for listings, the rest
 // is left to everything else.
-RealFileSystem::RealFileSystem() {
+RealFileSystem::RealFileSystem() : scan_wide_(std::make_shared<ScanWide>()) {
   constexpr rlim_t kCeiling = rlim_t{1} << 20;
   struct rlimit limit;
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
@@ -352,24 +460,20 @@ RealFileSystem::RealFileSystem() {
 }
 
 DirectoryListing RealFileSystem::List(const std::string& path) const {
-  return ListOpenDirectory(OpenForListing(path, 0), path, nullptr);
+  const ListingPath listing_path(path);
+  OwnedFd fd = OpenForListing(listing_path, 0);
+  const struct statx own = StatOpenDirectory(fd.Get(), listing_path);
+  return ListOpenDirectory(std::move(fd), listing_path, own, scan_wide_->MountParents());
 }
 
-// The name was resolved again since the parent was listed: what it leads to now must be what
-// that listing saw, or a directory replaced by a link meanwhile would show data from outside the
-// scan as if it lay inside.
 DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
                                                   const ExpectedDirectory& expected) const {
-  OwnedFd fd = OpenForListing(path, expected.IsSymlink ? 0 : O_NOFOLLOW, expected.Parent.get());
-  if (!expected.Identity) return ListOpenDirectory(std::move(fd), path, nullptr);
-  const struct statx own = StatOpenDirectory(fd.Get(), path);
-  const DirectoryNode::Identity found{linux_stat::DeviceOf(own), own.stx_ino};
-  if (found != *expected.Identity) {
-    throw FileSystemError(
-        FileSystemError::Kind::Io,
-        "Cannot open directory '" + path + "': it is no longer the directory its parent listed");
-  }
-  return ListOpenDirectory(std::move(fd), path, &own);
+  return ListListedDirectory(ListingPath(path), expected, scan_wide_->MountParents());
+}
+
+DirectoryListing RealFileSystem::ListSubdirectoryNode(const DirectoryNode& node,
+                                                      const ExpectedDirectory& expected) const {
+  return ListListedDirectory(ListingPath(node), expected, scan_wide_->MountParents());
 }
 
 std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(

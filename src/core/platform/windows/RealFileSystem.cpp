@@ -73,6 +73,11 @@ DirectoryListing RealFileSystem::ListSubdirectory(const std::string& path,
   return List(path);
 }
 
+DirectoryListing RealFileSystem::ListSubdirectoryNode(const DirectoryNode& node,
+                                                      const ExpectedDirectory&) const {
+  return List(node.FullPath());
+}
+
 std::optional<DirectoryNode::Identity> RealFileSystem::IdentifyDirectory(
     const std::string& path) const {
   try {

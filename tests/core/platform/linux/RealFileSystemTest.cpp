@@ -99,6 +99,7 @@ TEST_F(RealFileSystemTest, ListsNamesWithAnyBytesAndHiddenEntries) {
 TEST_F(RealFileSystemTest, OrdinarySubdirectoryHasIdentityButNoVolume) {
   MakeDir("sub");
   const DirectoryListing listing = List();
+  EXPECT_EQ(listing.OwnIdentity(), IdentityOf(Stat("")));
   ASSERT_EQ(listing.Directories().size(), 1u);
   const ListedDirectory& sub = listing.Directories()[0];
   EXPECT_FALSE(sub.IsSymlink);
@@ -218,6 +219,26 @@ TEST_F(RealFileSystemTest, MountPointGetsItsOwnVolume) {
   EXPECT_EQ(mnt->VolumeId, VolumeIdResolver::Resolve(Path("mnt")));
   EXPECT_NE(mnt->VolumeId, VolumeIdResolver::Resolve(root_));
   EXPECT_EQ(FindDirectory(listing, "plain")->VolumeId, std::nullopt);
+}
+
+// The mount table is read once, by the first listing; a file system mounted on a subdirectory
+// after that must not be listed as if it were the directory below it.
+TEST_F(RealFileSystemTest, AMountMadeAfterTheTableWasReadIsRefused) {
+  MakeDir("late");
+  MakeFile("late/underneath", "x");
+  const RealFileSystem file_system;
+  const DirectoryListing listing = file_system.List(root_);
+  const ListedDirectory* late = FindDirectory(listing, "late");
+  ASSERT_NE(late, nullptr);
+  if (!MountTmpfs("late")) GTEST_SKIP() << "cannot mount a tmpfs (needs root)";
+  try {
+    file_system.ListSubdirectory(Path("late"),
+                                 ExpectedDirectory{false, late->Identity, listing.Open()});
+    ADD_FAILURE() << "the mounted file system was listed";
+  } catch (const FileSystemError& error) {
+    EXPECT_EQ(error.ErrorKind(), FileSystemError::Kind::Io);
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("no longer the directory its parent listed"));
+  }
 }
 
 // Large directories are listed in chunks; each size below ends them at another boundary.
@@ -361,17 +382,19 @@ INSTANTIATE_TEST_SUITE_P(Modes, AccessDeniedTest, ::testing::Values(0000, 0311, 
                            return name.str();
                          });
 
-// A subdirectory whose status cannot be read is still listed, so that listing it reports the
-// refusal at its own path, and the rest of its parent is kept.
+// A subdirectory whose status cannot be read is still listed, with the identity its directory
+// entry gives, so that listing it reports the refusal at its own path, and the rest of its parent
+// is kept.
 TEST_F(UnprivilegedTest, SubdirectoryWithoutStatusIsStillListed) {
   MakeDir("names-only");
   MakeDir("names-only/sub");
+  const DirectoryNode::Identity sub_identity = IdentityOf(Stat("names-only/sub"));
   ASSERT_EQ(chmod(Path("names-only").c_str(), 0444), 0);
   const std::string path = Path("names-only");
   const int result = RunUnprivileged([&] {
     const DirectoryListing listing = RealFileSystem().List(path);
     const bool listed = listing.Files().empty() && listing.Directories().size() == 1 &&
-                        listing.Directories()[0] == ListedDirectory{"sub", false, {}, {}};
+                        listing.Directories()[0] == ListedDirectory{"sub", false, {}, sub_identity};
     const bool refused = ListError(path + "/sub") == FileSystemError::Kind::AccessDenied;
     return listed && refused ? 0 : 1;
   });
