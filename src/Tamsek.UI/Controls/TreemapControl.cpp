@@ -159,7 +159,7 @@ void TreemapControl::KickOffLayout() {
   // The result goes to the application object's thread (the UI thread, which outlives every
   // control), and only there is the guard read: a control destroyed meanwhile is never touched.
   QPointer<TreemapControl> self(this);
-  // Run on the global pool without a future: the task reports through the posted call and
+  // Run on a worker thread without a future: the task reports through the posted call and
   // catches everything, so nothing would ever wait on one.
   StartOnThreadPool([self = std::move(self), layout = layout_, root = &root, tree = std::move(tree),
                      free, size, zoom, offset_x, offset_y, visible, animate, padding]() mutable {

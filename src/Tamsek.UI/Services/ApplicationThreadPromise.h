@@ -78,7 +78,7 @@ class ApplicationThreadPromise {
   std::shared_ptr<Holder> holder_;
 };
 
-// Runs `work` on a thread of the global thread pool; the future, awaited on the application
+// Runs `work` on one of the application's worker threads; the future, awaited on the application
 // thread, ends with its result or rethrows what it threw.
 template <typename Work>
 QFuture<std::invoke_result_t<Work&>> RunOnThreadPool(Work work) {

@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QThreadPool>
 #include <deque>
 #include <mutex>
 #include <utility>
+
+#include "Services/WorkerThreads.h"
 
 namespace tamsek {
 namespace {
@@ -37,15 +38,25 @@ HandOverQueue& ToApplicationThread() {
   return *queue;
 }
 
-HandOverQueue& ToThreadPool() {
-  static auto* const queue = new HandOverQueue;
-  return *queue;
+// Never destroyed either, for the same reason; its threads are joined when the application
+// object goes.
+WorkerThreads& Workers() {
+  static auto* const workers = new WorkerThreads;
+  return *workers;
 }
 
 // Each handed work gets one of these calls, so each call runs one work.
 void RunNext(HandOverQueue& queue) {
   if (std::function<void()> work = queue.Pop()) work();
 }
+
+// The workers end with each application object, as Qt's global pool does: after the object has
+// been taken down, so that work ending meanwhile finds no application and drops its answer, and
+// before the program's statics go.
+void JoinWorkersWithTheApplication() {
+  QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { Workers().JoinAll(); });
+}
+Q_COREAPP_STARTUP_FUNCTION(JoinWorkersWithTheApplication)
 
 // Posts the call that runs the next work handed to the application thread. The call carries no
 // data: all that Qt's event queue orders under its own lock is Qt's own event.
@@ -69,9 +80,8 @@ void PostToApplicationThread(std::function<void()> action) {
   WakeApplicationThread();
 }
 
-void StartOnThreadPool(std::function<void()> task) {
-  ToThreadPool().Push(std::move(task));
-  QThreadPool::globalInstance()->start([] { RunNext(ToThreadPool()); });
-}
+void StartOnThreadPool(std::function<void()> task) { Workers().Start(std::move(task)); }
+
+void WaitForThreadPoolWork() { Workers().WaitUntilIdle(); }
 
 }  // namespace tamsek

@@ -200,8 +200,16 @@ INSTANTIATE_TEST_SUITE_P(PermanentAndTrash, DeleteOnDiskTest, ::testing::Bool(),
 // the checked descriptors to the end, can be held to this against a running exchange.
 class ExchangedParentTest : public DeleteOnDiskTest {};
 
+// Each round scans anew, starting every scan worker again, which ThreadSanitizer makes several
+// times slower; a quarter of the rounds keeps that build within its run's time.
+#ifdef __SANITIZE_THREAD__
+constexpr int kExchangeRounds = 50;
+#else
+constexpr int kExchangeRounds = 200;
+#endif
+
 TEST_P(ExchangedParentTest, TheDecoyIsNeverTouched) {
-  for (int run = 0; run < 200; ++run) {
+  for (int run = 0; run < kExchangeRounds; ++run) {
     SCOPED_TRACE(run);
     MakeFile("root/parent/target/real.bin", 10);
     MakeFile("outside/parent/target/decoy.bin", 10);

@@ -151,7 +151,7 @@ TEST_F(TreemapControlTest, AControlDestroyedDuringItsLayoutIsNeverTouched) {
   WaitForCalls(1);
   control_.reset();
   layout_.Release();
-  QThreadPool::globalInstance()->waitForDone();
+  WaitForThreadPoolWork();
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(layout_.Calls(), 1);
 }

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 #include <QWheelEvent>
 #include <condition_variable>
 #include <memory>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "Controls/TreemapControl.h"
+#include "Services/ThreadHandOver.h"
 #include "Treemap/Layout/Squarify.h"
 #include "ViewModels/DirectoryNodeViewModel.h"
 #include "ViewModels/TreemapViewModel.h"
@@ -130,7 +130,7 @@ class TreemapFixture : public CrashLogTest {
     layout_.Release();
     control_.reset();
     // Late results are posted to the application: let them arrive before the next test.
-    QThreadPool::globalInstance()->waitForDone();
+    WaitForThreadPoolWork();
     QCoreApplication::sendPostedEvents();
   }
 

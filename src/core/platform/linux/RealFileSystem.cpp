@@ -109,6 +109,8 @@ struct NameChunk {
   std::string entries;
   size_t count = 0;
   std::vector<EntryStat> stats;
+  // An entry read as no directory proved one: the directory changed while it was listed.
+  bool changed = false;
 
   void Append(unsigned char type, uint64_t inode, const char* name, size_t length) {
     entries.push_back(static_cast<char>(type));
@@ -160,9 +162,25 @@ void StatChunk(int dir_fd, bool unstated_dirs, NameChunk& chunk) {
   for (EntryStat& stat : chunk.stats) {
     const char* name = entry + 1;
     const auto type = static_cast<unsigned char>(*entry);
-    *entry =
-        static_cast<char>(unstated_dirs && type == DT_DIR ? EntryKind::UnstatedDirectory
-                                                          : StatEntry(dir_fd, type, name, stat));
+    if (unstated_dirs && type == DT_DIR) {
+      *entry = static_cast<char>(EntryKind::UnstatedDirectory);
+    } else {
+      const EntryKind kind = StatEntry(dir_fd, type, name, stat);
+      chunk.changed |= unstated_dirs && kind == EntryKind::Directory && type != DT_UNKNOWN;
+      *entry = static_cast<char>(kind);
+    }
+    entry += std::strlen(name) + 2;
+  }
+}
+
+// Asks the status of the directories StatChunk took by their entry type.
+void StatUnstated(int dir_fd, NameChunk& chunk) {
+  char* entry = chunk.entries.data();
+  for (EntryStat& stat : chunk.stats) {
+    const char* name = entry + 1;
+    if (static_cast<EntryKind>(*entry) == EntryKind::UnstatedDirectory) {
+      *entry = static_cast<char>(StatEntry(dir_fd, DT_DIR, name, stat));
+    }
     entry += std::strlen(name) + 2;
   }
 }
@@ -181,6 +199,7 @@ NameChunk& FirstChunk() {
   chunk.entries.clear();
   chunk.stats.clear();
   chunk.count = 0;
+  chunk.changed = false;
   return chunk;
 }
 
@@ -214,7 +233,18 @@ class DirectoryReader {
     }
     StatChunk(fd_, unstated_dirs_, *current_);
     helpers_.Wait();
+    // Entries that changed their kind while the directory was read: what its directory entries
+    // said of the others is no better, so they are asked too, as in a directory that may hold a
+    // mount point (then each is checked against its status when it is opened).
+    if (unstated_dirs_ && Changed()) {
+      unstated_dirs_ = false;
+      StatUnstated(fd_, first_);
+      for (const auto& chunk : more_) StatUnstated(fd_, *chunk);
+    }
   }
+
+  // Whether the directories among the entries were taken by their entry type.
+  bool UnstatedDirs() const { return unstated_dirs_; }
 
   size_t EntryCount() const { return total_; }
 
@@ -238,6 +268,11 @@ class DirectoryReader {
   }
 
  private:
+  bool Changed() const {
+    return first_.changed || std::any_of(more_.begin(), more_.end(),
+                                         [](const auto& chunk) { return chunk->changed; });
+  }
+
   void Add(unsigned char type, uint64_t inode, const char* name, size_t length) {
     current_->Append(type, inode, name, length);
     ++total_;
@@ -251,7 +286,7 @@ class DirectoryReader {
 
   const int fd_;
   const ListingPath& path_;
-  const bool unstated_dirs_;
+  bool unstated_dirs_;
   NameChunk& first_ = FirstChunk();
   std::vector<std::unique_ptr<NameChunk>> more_;
   NameChunk* current_ = &first_;
@@ -383,7 +418,7 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const ListingPath& path, const 
     }
   });
   std::shared_ptr<const OpenDirectory> kept =
-      directories.empty() ? nullptr : Hold(open, unstated_dirs ? mount() : std::nullopt);
+      directories.empty() ? nullptr : Hold(open, reader.UnstatedDirs() ? mount() : std::nullopt);
   DirectoryListing listing(std::move(files), std::move(directories), /*names_unique=*/true,
                            std::move(kept));
   listing.SetOwnIdentity(IdentityOf(own));
