@@ -22,6 +22,7 @@
 #include "platform/RealFileSystem.h"
 #include "platform/VolumeIdResolver.h"
 #include "scanning/ScanSession.h"
+#include "util/HeapSetup.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tamsek::ConfigureHeapForScans();
   tamsek::ScanOptions options;
   std::string folder;
   std::optional<tamsek::bench::MountChoice> mounts;

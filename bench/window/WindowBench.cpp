@@ -33,6 +33,7 @@
 #include "MainWindow.h"
 #include "Services/IDialogService.h"
 #include "platform/RealFileSystem.h"
+#include "util/HeapSetup.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ class Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tamsek::ConfigureHeapForScans();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));

@@ -11,6 +11,7 @@
 #include "App.h"
 #include "AppBuilder.h"
 #include "Diagnostics/CrashLogger.h"
+#include "util/HeapSetup.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   if (first == "--version" || first == "-v") return Print(kVersionText);
   if (first == "--help" || first == "-h" || first == "-?") return Print(kHelpText);
 
+  tamsek::ConfigureHeapForScans();
   tamsek::CrashLogger::Install();
   try {
     // The arguments' bytes as given: a folder or plan name need not be valid UTF-8.

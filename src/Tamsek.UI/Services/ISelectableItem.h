@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Text/DisplayText.h"
 
@@ -21,7 +22,7 @@ class ISelectableItem {
   virtual ~ISelectableItem() = default;
 
   // The entry's name; for the scan root the whole root path.
-  virtual const std::string& Name() const = 0;
+  virtual std::string_view Name() const = 0;
   // The entry's absolute path.
   virtual std::string FullPath() const = 0;
   // A directory's total bytes or a file's size.

@@ -73,8 +73,8 @@ PropertiesViewModel PropertiesViewModel::FromItem(const ISelectableItem& item) {
     last_modified = std::move(facts->LastModified);
     attributes = facts->Attributes;
   }
-  return PropertiesViewModel(item.Name(), std::move(full_path), item.SizeBytes(), is_directory,
-                             item.ItemCount(), std::move(last_modified), attributes);
+  return PropertiesViewModel(std::string(item.Name()), std::move(full_path), item.SizeBytes(),
+                             is_directory, item.ItemCount(), std::move(last_modified), attributes);
 }
 
 QString PropertiesViewModel::DisplayName() const { return DisplayText(name_); }

@@ -46,7 +46,7 @@ class DirectoryNodeViewModel final : public ViewModelBase, public ISelectableIte
   DirectoryNode& Node() const { return *node_; }
 
   // The node's name; for the scan root the whole root path.
-  const std::string& Name() const override { return node_->Name(); }
+  std::string_view Name() const override { return node_->Name(); }
   // Computed on the first call, then kept.
   std::string FullPath() const override;
   int64_t SizeBytes() const override { return TotalBytes(); }

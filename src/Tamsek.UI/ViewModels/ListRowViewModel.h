@@ -21,7 +21,7 @@ class ListRowViewModel final : public ISelectableItem {
                    int64_t item_count, double percent_of_parent, bool is_directory,
                    bool has_issues);
 
-  const std::string& Name() const override { return name_; }
+  std::string_view Name() const override { return name_; }
   // The listed directory's full path joined with Name; computed on every call.
   std::string FullPath() const override;
   int64_t SizeBytes() const override { return size_bytes_; }

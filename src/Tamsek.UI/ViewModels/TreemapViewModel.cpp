@@ -36,7 +36,7 @@ std::vector<BreadcrumbSegment> TreemapViewModel::BreadcrumbSegments() const {
   std::vector<BreadcrumbSegment> segments;
   if (!current_root_) return segments;
   for (DirectoryNode* node = &current_root_->Node(); node != nullptr; node = node->Parent()) {
-    segments.push_back({node->Name(), node, node->Handle()});
+    segments.push_back({std::string(node->Name()), node, node->Handle()});
   }
   std::reverse(segments.begin(), segments.end());
   return segments;

@@ -1,6 +1,8 @@
 #include "model/DirectoryNode.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <thread>
@@ -38,6 +40,7 @@ struct HandlerList {
 struct DirectoryNode::Extras {
   std::atomic<HandlerList*> handlers{nullptr};
   std::atomic<ScanIssues*> issues{nullptr};
+  Extras* next_in_tree = nullptr;  // the tree's list of extras, walked once to free them
 
   ~Extras() {
     for (HandlerList* h = handlers.load(std::memory_order_acquire); h != nullptr;) {
@@ -49,30 +52,28 @@ struct DirectoryNode::Extras {
   }
 };
 
-// Owns one tree: its nodes, listed through next_in_tree_ so that they are destroyed with it,
-// and the arena that holds them and their blocks. Handles to any node share it.
+// Owns one tree: the arena that holds its nodes and their blocks, and the extras of its nodes,
+// the only thing in a node that needs freeing. Handles to any node share it.
 struct DirectoryNode::Tree : std::enable_shared_from_this<DirectoryNode::Tree> {
   NodeStore store;
-  std::atomic<DirectoryNode*> nodes{nullptr};
+  std::atomic<Extras*> extras{nullptr};
 
   ~Tree() {
-    DirectoryNode* node = nodes.load(std::memory_order_acquire);
-    while (node != nullptr) {
-      DirectoryNode* next = node->next_in_tree_;
-      node->~DirectoryNode();
-      node = next;
-    }
+    Extras* next = extras.load(std::memory_order_acquire);
+    while (next != nullptr) delete std::exchange(next, next->next_in_tree);
   }
 
-  DirectoryNode* CreateNode(std::string name, DirectoryNode* parent) {
+  DirectoryNode* CreateNode(std::string_view name, DirectoryNode* parent) {
     const uintptr_t link = parent != nullptr ? reinterpret_cast<uintptr_t>(parent)
                                              : reinterpret_cast<uintptr_t>(this) | kRootTag;
-    auto* node = new (store.Allocate(sizeof(DirectoryNode))) DirectoryNode(std::move(name), link);
-    node->next_in_tree_ = nodes.load(std::memory_order_relaxed);
-    while (!nodes.compare_exchange_weak(node->next_in_tree_, node, std::memory_order_release,
-                                        std::memory_order_relaxed)) {
+    return new (store.Allocate(BlockBytes(name))) DirectoryNode(name, link);
+  }
+
+  void Keep(Extras* made) {
+    made->next_in_tree = extras.load(std::memory_order_relaxed);
+    while (!extras.compare_exchange_weak(made->next_in_tree, made, std::memory_order_release,
+                                         std::memory_order_relaxed)) {
     }
-    return node;
   }
 };
 
@@ -85,16 +86,25 @@ std::atomic<DirectoryNode::SubscriptionId> next_subscription_id{1};
 // --- DirectoryNode -------------------------------------------------------------------------
 
 // The layout described at the class: every byte more is paid once per directory.
-static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 112);
+static_assert(sizeof(void*) != 8 || sizeof(DirectoryNode) == 80);
 
-DirectoryNode::DirectoryNode(std::string name, uintptr_t link)
-    : name_(std::move(name)), link_(link) {}
+size_t DirectoryNode::BlockBytes(std::string_view name) {
+  if (name.size() > std::numeric_limits<uint32_t>::max()) {
+    throw std::length_error("DirectoryNode: name too long");
+  }
+  return std::max(sizeof(DirectoryNode), offsetof(DirectoryNode, name_head_) + name.size() + 1);
+}
 
-DirectoryNode::~DirectoryNode() { delete extras_.load(std::memory_order_acquire); }
+// Runs in a block of BlockBytes(name) bytes.
+DirectoryNode::DirectoryNode(std::string_view name, uintptr_t link)
+    : link_(link), name_size_(static_cast<uint32_t>(name.size())) {
+  char* const bytes = name_head_;
+  *std::copy(name.begin(), name.end(), bytes) = '\0';
+}
 
-std::shared_ptr<DirectoryNode> DirectoryNode::CreateRoot(std::string name) {
+std::shared_ptr<DirectoryNode> DirectoryNode::CreateRoot(std::string_view name) {
   auto tree = std::make_shared<Tree>();
-  DirectoryNode* root = tree->CreateNode(std::move(name), nullptr);
+  DirectoryNode* root = tree->CreateNode(name, nullptr);
   return std::shared_ptr<DirectoryNode>(std::move(tree), root);
 }
 
@@ -108,12 +118,12 @@ DirectoryNode::Tree& DirectoryNode::OwningTree() const {
 
 NodeStore& DirectoryNode::Store() const { return OwningTree().store; }
 
-DirectoryNode* DirectoryNode::CreateChild(std::string name) {
-  return CreateChild(OwningTree(), std::move(name));
+DirectoryNode* DirectoryNode::CreateChild(std::string_view name) {
+  return CreateChild(OwningTree(), name);
 }
 
-DirectoryNode* DirectoryNode::CreateChild(Tree& tree, std::string name) {
-  return tree.CreateNode(std::move(name), this);
+DirectoryNode* DirectoryNode::CreateChild(Tree& tree, std::string_view name) {
+  return tree.CreateNode(name, this);
 }
 
 std::shared_ptr<DirectoryNode> DirectoryNode::Handle() {
@@ -130,6 +140,7 @@ DirectoryNode::Extras& DirectoryNode::EnsureExtras() {
   auto* made = new Extras();
   if (extras_.compare_exchange_strong(extras, made, std::memory_order_acq_rel,
                                       std::memory_order_acquire)) {
+    OwningTree().Keep(made);
     return *made;
   }
   delete made;
@@ -137,7 +148,7 @@ DirectoryNode::Extras& DirectoryNode::EnsureExtras() {
 }
 
 std::string DirectoryNode::FullPath() const {
-  if (Parent() == nullptr) return name_;
+  if (Parent() == nullptr) return std::string(Name());
   // The scan asks for the path of every directory it lists: the chain from the root down lives
   // on the stack unless the directory is very deep, and the path is allocated once.
   constexpr size_t kStackDepth = 64;
@@ -147,7 +158,7 @@ std::string DirectoryNode::FullPath() const {
   size_t length = 0;
   for (const DirectoryNode* n = this; n != nullptr; n = n->Parent()) {
     ++depth;
-    length += n->name_.size() + 1;
+    length += n->name_size_ + 1;
   }
   const DirectoryNode** chain = stack_chain;
   if (depth > kStackDepth) {
@@ -158,10 +169,10 @@ std::string DirectoryNode::FullPath() const {
   for (const DirectoryNode* n = this; n != nullptr; n = n->Parent()) chain[--i] = n;
   std::string path;
   path.reserve(length);
-  path = chain[0]->name_;
+  path = chain[0]->Name();
   for (i = 1; i < depth; ++i) {
     if (!path.empty() && !IsPathSeparator(path.back())) path.push_back(kPathSeparator);
-    path.append(chain[i]->name_);
+    path.append(chain[i]->Name());
   }
   return path;
 }
@@ -176,7 +187,7 @@ FileList DirectoryNode::Files() const { return FileList(files_.load(std::memory_
 
 DirectoryNode* DirectoryNode::FindSubdirectory(std::string_view name) const {
   for (DirectoryNode* child : Subdirectories()) {
-    if (child->name_ == name) return child;
+    if (child->Name() == name) return child;
   }
   return nullptr;
 }
@@ -190,7 +201,7 @@ std::optional<FileEntryView> DirectoryNode::FindFile(std::string_view name) cons
 
 DirectoryNode* DirectoryNode::AddSubdirectory(DirectoryNode* child) {
   AddSubdirectories({&child, 1});
-  return FindSubdirectory(child->name_);
+  return FindSubdirectory(child->Name());
 }
 
 bool DirectoryNode::FewDistinctNames(std::span<DirectoryNode* const> nodes) {
@@ -198,7 +209,7 @@ bool DirectoryNode::FewDistinctNames(std::span<DirectoryNode* const> nodes) {
   if (nodes.size() > kFew) return false;
   for (size_t i = 0; i < nodes.size(); ++i) {
     for (size_t j = i + 1; j < nodes.size(); ++j) {
-      if (nodes[i]->name_ == nodes[j]->name_) return false;
+      if (nodes[i]->Name() == nodes[j]->Name()) return false;
     }
   }
   return true;
@@ -224,9 +235,9 @@ void DirectoryNode::AddSubdirectories(Tree& tree, std::span<DirectoryNode* const
       distinct.reserve(children.size());
       std::unordered_set<std::string_view> names;
       names.reserve(existing.size() + children.size());
-      for (DirectoryNode* c : existing) names.insert(c->name_);
+      for (DirectoryNode* c : existing) names.insert(c->Name());
       for (DirectoryNode* c : children) {
-        if (names.insert(c->name_).second) distinct.push_back(c);
+        if (names.insert(c->Name()).second) distinct.push_back(c);
       }
       added = distinct;
     }

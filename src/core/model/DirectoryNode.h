@@ -20,24 +20,24 @@ struct ChildBlock;
 
 // One directory of a scanned tree.
 //
-// Memory layout (x86-64): a node is 112 bytes, carved with its siblings from its tree's arena
-// (no per-node heap block): name_ (32, std::string: names up to 15 bytes are stored inline),
-// link_ (8: the parent, or for the root its Tree), files_ and children_ (8 each: pointers
-// to immutable blocks), extras_ (8: subscribers and issues, made on first use, rare), the two
-// totals (16), state_ (4), gate_ (4: the removed mark and the number of additions passing
-// through the node), next_in_tree_ (8: the tree's list of its nodes, walked once to free
-// them) and the identity (16: what the directory was on disk, which a delete checks).
-// A directory's files are one FileBlock from the arena (20 bytes per file plus its name).
-// Children are one array of node pointers. The listing worker publishes each block once, when its
-// listing is done. Removing a file marks its entry (so deleting files one by one from a huge
-// directory costs nothing); removing a directory publishes a copy of the child array. Replaced
-// blocks stay in the arena until the tree is freed, so readers take snapshots with one atomic load
-// and no reference count, and a snapshot stays valid as long as the tree. Ownership: the tree owns
-// every node and, through its NodeStore, every block, and frees them at once. Handles
-// (std::shared_ptr) share ownership of the whole tree; raw pointers taken from a node are valid
-// while any handle of its tree is held.
-// Writers: the worker that lists the node writes its state, issues, files and children; totals
-// change by atomic additions from any thread; removals come from any thread.
+// Memory layout (x86-64): a node is 80 bytes and its name, in one block carved with its siblings
+// from its tree's arena (no per-node heap block): link_ (8: the parent, or for the root its
+// Tree), files_ and children_ (8 each: pointers to immutable blocks), extras_ (8: subscribers
+// and issues, made on first use, rare; the tree frees them), the two totals (16), identity (16:
+// what the directory was on disk, which a delete checks), state_ (4), gate_ (4: the removed mark
+// and the number of additions passing through the node), name_size_ (4), then the name's bytes
+// and a NUL from name_head_ on, running past the node's end into its block. A node holds nothing to
+// free, so the tree frees its nodes with the arena and runs no destructor. A directory's files are
+// one FileBlock from the arena (20 bytes per file plus its name). Children are one array of node
+// pointers. The listing worker publishes each block once, when its listing is done. Removing a file
+// marks its entry (so deleting files one by one from a huge directory costs nothing); removing a
+// directory publishes a copy of the child array. Replaced blocks stay in the arena until the tree
+// is freed, so readers take snapshots with one atomic load and no reference count, and a snapshot
+// stays valid as long as the tree. Ownership: the tree owns every node and, through its NodeStore,
+// every block, and frees them at once. Handles (std::shared_ptr) share ownership of the whole tree;
+// raw pointers taken from a node are valid while any handle of its tree is held. Writers: the
+// worker that lists the node writes its state, issues, files and children; totals change by atomic
+// additions from any thread; removals come from any thread.
 class DirectoryNode {
  public:
   using UpdatedHandler = std::function<void(DirectoryNode&)>;
@@ -52,7 +52,7 @@ class DirectoryNode {
   };
 
   // A new tree whose root is named `name` (for a scan: the root path as given).
-  static std::shared_ptr<DirectoryNode> CreateRoot(std::string name);
+  static std::shared_ptr<DirectoryNode> CreateRoot(std::string_view name);
 
   DirectoryNode(const DirectoryNode&) = delete;
   DirectoryNode& operator=(const DirectoryNode&) = delete;
@@ -66,8 +66,8 @@ class DirectoryNode {
 
   // A new node of this tree with this node as its parent. It is not entered into the
   // subdirectory map; AddSubdirectory or AddSubdirectories does that.
-  DirectoryNode* CreateChild(std::string name);
-  DirectoryNode* CreateChild(Tree& tree, std::string name);
+  DirectoryNode* CreateChild(std::string_view name);
+  DirectoryNode* CreateChild(Tree& tree, std::string_view name);
 
   // Enters `child` (a node made by CreateChild of this node) unless a node of that name is in
   // the map; returns the node the map holds under the name afterwards.
@@ -86,7 +86,9 @@ class DirectoryNode {
   std::shared_ptr<DirectoryNode> Handle();
   std::shared_ptr<const DirectoryNode> Handle() const;
 
-  const std::string& Name() const { return name_; }
+  std::string_view Name() const { return {name_head_, name_size_}; }
+  // The name followed by a NUL, for system calls.
+  const char* NameCStr() const { return name_head_; }
   // What the scan saw this directory as; none when it could not tell. Set by the scan before
   // the node is published, as its parent's listing saw it, and again by the worker that opens it
   // for listing, as it was opened. Safe to read from any thread.
@@ -143,8 +145,10 @@ class DirectoryNode {
   static constexpr uintptr_t kRootTag = 1;
   static constexpr uint32_t kDetached = 0x8000'0000u;
 
-  DirectoryNode(std::string name, uintptr_t link);
-  ~DirectoryNode();
+  DirectoryNode(std::string_view name, uintptr_t link);
+  ~DirectoryNode() = default;
+  // The bytes of a node named `name`, its name included.
+  static size_t BlockBytes(std::string_view name);
   // True when `nodes` are few and their names all differ; false also when there are many.
   static bool FewDistinctNames(std::span<DirectoryNode* const> nodes);
 
@@ -154,23 +158,23 @@ class DirectoryNode {
   // Adds to this node unless it was removed; false when it was.
   bool AddToTotals(int64_t bytes, int64_t items);
 
-  std::string name_;
   const uintptr_t link_;
   std::atomic<const FileBlock*> files_{nullptr};
   std::atomic<const ChildBlock*> children_{nullptr};
   std::atomic<Extras*> extras_{nullptr};
   std::atomic<int64_t> total_bytes_{0};
   std::atomic<int64_t> total_items_{0};
+  // What ScannedIdentity answers; id 0: none recorded. The id is stored last, so a reader that
+  // sees it sees the volume too.
+  std::atomic<int64_t> identity_volume_{0};
+  std::atomic<uint64_t> identity_id_{0};
   std::atomic<ScanState> state_{ScanState::Pending};
   // The top bit marks a removed node; the rest counts additions between their check of that
   // mark and their change of the totals, so a removal can wait for them and then read totals
   // that no longer change.
   std::atomic<uint32_t> gate_{0};
-  DirectoryNode* next_in_tree_ = nullptr;
-  // What ScannedIdentity answers; id 0: none recorded. The id is stored last, so a reader that
-  // sees it sees the volume too.
-  std::atomic<int64_t> identity_volume_{0};
-  std::atomic<uint64_t> identity_id_{0};
+  const uint32_t name_size_;
+  char name_head_[4];  // the name's first bytes; the rest follow the node in its block
 };
 
 }  // namespace tamsek

@@ -7,7 +7,10 @@ namespace tamsek {
 
 namespace {
 
-constexpr size_t kChunkBytes = 256 * 1024;
+// Chunks stay below the heap's mapping threshold (see ConfigureHeapForScans), so they are carved
+// from heap memory that the scan's freed listing buffers leave behind: pages already resident
+// and already faulted in, which mapped chunks would leave idle and pay fresh faults for.
+constexpr size_t kChunkBytes = 64 * 1024;
 constexpr size_t kLargeBytes = kChunkBytes / 8;
 
 constexpr size_t RoundUp(size_t bytes) { return (bytes + 7) & ~size_t{7}; }

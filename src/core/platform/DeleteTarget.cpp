@@ -11,7 +11,7 @@ namespace {
 std::vector<DeleteTarget::Directory> ChainTo(const DirectoryNode& node) {
   std::vector<DeleteTarget::Directory> chain;
   for (const DirectoryNode* at = &node; at != nullptr; at = at->Parent()) {
-    chain.push_back({at->Name(), at->ScannedIdentity()});
+    chain.push_back({std::string(at->Name()), at->ScannedIdentity()});
   }
   std::reverse(chain.begin(), chain.end());
   return chain;

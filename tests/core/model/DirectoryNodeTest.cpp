@@ -31,7 +31,7 @@ TEST(DirectoryNodeTest, AccumulateRaisesEveryAncestorDeepestFirst) {
   Chain t;
   std::vector<std::string> order;
   for (DirectoryNode* n : {t.root.get(), t.a, t.b, t.c}) {
-    n->SubscribeUpdated([&order](DirectoryNode& node) { order.push_back(node.Name()); });
+    n->SubscribeUpdated([&order](DirectoryNode& node) { order.emplace_back(node.Name()); });
   }
   t.c->Accumulate(100, 2);
   for (DirectoryNode* n : {t.root.get(), t.a, t.b, t.c}) {
@@ -286,6 +286,40 @@ TEST(DirectoryNodeTest, FilesKeepNamesWithAnyBytes) {
   EXPECT_EQ(list[2].Name.size(), 255u);
   EXPECT_FALSE(list[2].Counted);
   EXPECT_TRUE(list[0].Counted);
+}
+
+// Node names live in the node's own arena block, so names of every length are made side by side
+// with their siblings: a name must neither lose bytes nor spill into the next node.
+TEST(DirectoryNodeTest, DirectoriesKeepNamesOfAnyLengthAndBytes) {
+  const std::vector<std::string> names = {"",
+                                          "a",
+                                          "abcd",
+                                          "abcde",
+                                          std::string("n\0l\xff\n", 5),
+                                          std::string(13, 'm'),
+                                          std::string(255, 'x')};
+  const std::string root_path = "/" + std::string(3000, 'p');
+  auto root = DirectoryNode::CreateRoot(root_path);
+  std::vector<DirectoryNode*> made;
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& name : names) {
+      DirectoryNode* child = root->CreateChild(name + std::to_string(round));
+      child->SetScannedIdentity({round + 1, name.size() + 1});
+      made.push_back(child);
+    }
+  }
+  root->AddSubdirectories(made);
+
+  EXPECT_EQ(root->Name(), root_path);
+  for (size_t i = 0; i < made.size(); ++i) {
+    const std::string expected = names[i % names.size()] + std::to_string(i / names.size());
+    EXPECT_EQ(made[i]->Name(), expected) << i;
+    EXPECT_EQ(made[i]->NameCStr(), expected.substr(0, expected.find('\0'))) << i;
+    EXPECT_EQ(made[i]->Parent(), root.get()) << i;
+    EXPECT_EQ(made[i]->ScannedIdentity()->id, names[i % names.size()].size() + 1) << i;
+    EXPECT_EQ(made[i]->FullPath(), JoinPath(root_path, expected)) << i;
+    EXPECT_EQ(root->FindSubdirectory(expected), made[i]) << i;
+  }
 }
 
 TEST(DirectoryNodeTest, AHandleOfAnyNodeKeepsTheTreeAlive) {

@@ -99,7 +99,7 @@ void Level(DirectoryNode& node, const QRectF& rect, int32_t depth, const Scale& 
   for (DirectoryNode* sub : node.Subdirectories()) {
     TreemapTile item;
     item.Kind = TileKind::Directory;
-    item.Name = QString::fromStdString(sub->Name());
+    item.Name = QString::fromStdString(std::string(sub->Name()));
     item.ItemName = sub->Name();
     item.SizeBytes = sub->TotalBytes();
     item.Node = sub;

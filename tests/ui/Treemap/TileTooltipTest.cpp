@@ -37,8 +37,8 @@ class TileTooltipTest : public EnglishLocaleTest {
     DirectoryNode* node = tree_.Find(path);
     EXPECT_NE(node, nullptr) << path;
     if (node == nullptr) return {};
-    return Tile(TileKind::Directory, QString::fromStdString(node->Name()), node->TotalBytes(),
-                node);
+    return Tile(TileKind::Directory, QString::fromStdString(std::string(node->Name())),
+                node->TotalBytes(), node);
   }
 
   TestTree tree_{"/scan", {"home/c.bin=300000", "big.iso=600000", "one/only.txt=50000"}};

@@ -27,7 +27,7 @@ const QStringList kFigures = {
 std::vector<std::string> Describe(const ListRowList& rows) {
   std::vector<std::string> lines;
   for (const auto& row : rows) {
-    lines.push_back(row->Name() + " " + std::to_string(row->SizeBytes()) + " " +
+    lines.push_back(std::string(row->Name()) + " " + std::to_string(row->SizeBytes()) + " " +
                     std::to_string(row->RowItemCount()) + " " +
                     row->PercentFormatted().toStdString() + (row->IsDirectory() ? " d" : " f") +
                     (row->HasIssues() ? " !" : ""));
@@ -37,7 +37,7 @@ std::vector<std::string> Describe(const ListRowList& rows) {
 
 std::vector<std::string> Names(const DirectoryNodeViewModelList& wrappers) {
   std::vector<std::string> names;
-  for (const auto& wrapper : wrappers) names.push_back(wrapper->Name());
+  for (const auto& wrapper : wrappers) names.emplace_back(wrapper->Name());
   return names;
 }
 

@@ -40,7 +40,7 @@ TEST_P(ListRowsModelTest, KeepsToTheItemModelRules) {
   EXPECT_EQ(model.columnCount(), ListRowsModel::kColumnCount);
   for (int row = 0; row < model.rowCount(); ++row) {
     EXPECT_EQ(model.index(row, ListRowsModel::kNameColumn).data().toString(),
-              QString::fromStdString(model.RowAt(row)->Name()));
+              QString::fromStdString(std::string(model.RowAt(row)->Name())));
   }
 }
 

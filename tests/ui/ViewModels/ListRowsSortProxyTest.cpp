@@ -27,7 +27,7 @@ class ListModelTest : public testing::EnglishLocaleTest {
  protected:
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (int row = 0; row < view_.rowCount(); ++row) names.push_back(view_.RowAt(row)->Name());
+    for (int row = 0; row < view_.rowCount(); ++row) names.emplace_back(view_.RowAt(row)->Name());
     return names;
   }
 

@@ -62,7 +62,7 @@ class ListingPath {
   }
   // The last component, for opening it relative to its parent.
   const char* Name() const {
-    return node_ != nullptr ? node_->Name().c_str() : path_->c_str() + path_->rfind('/') + 1;
+    return node_ != nullptr ? node_->NameCStr() : path_->c_str() + path_->rfind('/') + 1;
   }
 
  private:
