@@ -103,20 +103,37 @@ struct EntryStat {
 };
 
 // Entries as read, back to back: a leading byte, which holds the directory-entry type until the
-// status is asked and the EntryKind after, and the NUL-terminated name; then their status.
-// Kept compact: a very large directory holds all its chunks and its listing at once.
+// status is asked and the EntryKind after, the name's length (two bytes: a directory entry's
+// record length is two bytes) and the NUL-terminated name; then their status. Kept compact: a
+// very large directory holds all its chunks and its listing at once.
 struct NameChunk {
+  static constexpr size_t kHead = 3;
+
   std::string entries;
   size_t count = 0;
   std::vector<EntryStat> stats;
   // An entry read as no directory proved one: the directory changed while it was listed.
   bool changed = false;
 
-  void Append(unsigned char type, uint64_t inode, const char* name, size_t length) {
-    entries.push_back(static_cast<char>(type));
-    entries.append(name, length + 1);
+  void Append(unsigned char type, uint64_t inode, const char* name, uint16_t length) {
+    const char head[kHead] = {static_cast<char>(type), static_cast<char>(length & 0xff),
+                              static_cast<char>(length >> 8)};
+    entries.append(head, kHead);
+    entries.append(name, length + size_t{1});
     stats.emplace_back().id = static_cast<int64_t>(inode);
     ++count;
+  }
+
+  // Calls visit(leading byte, name, status) for each entry in reading order.
+  template <typename Visit>
+  void ForEach(Visit&& visit) {
+    char* entry = entries.data();
+    for (EntryStat& stat : stats) {
+      const size_t length = static_cast<unsigned char>(entry[1]) |
+                            static_cast<size_t>(static_cast<unsigned char>(entry[2])) << 8;
+      visit(*entry, std::string_view(entry + kHead, length), stat);
+      entry += kHead + length + 1;
+    }
   }
 };
 
@@ -158,31 +175,25 @@ EntryKind StatEntry(int dir_fd, unsigned char type, const char* name, EntryStat&
 
 // Asks the status of every entry, but of directories by their entry type where `unstated_dirs`.
 void StatChunk(int dir_fd, bool unstated_dirs, NameChunk& chunk) {
-  char* entry = chunk.entries.data();
-  for (EntryStat& stat : chunk.stats) {
-    const char* name = entry + 1;
-    const auto type = static_cast<unsigned char>(*entry);
+  chunk.ForEach([&](char& lead, std::string_view name, EntryStat& stat) {
+    const auto type = static_cast<unsigned char>(lead);
     if (unstated_dirs && type == DT_DIR) {
-      *entry = static_cast<char>(EntryKind::UnstatedDirectory);
-    } else {
-      const EntryKind kind = StatEntry(dir_fd, type, name, stat);
-      chunk.changed |= unstated_dirs && kind == EntryKind::Directory && type != DT_UNKNOWN;
-      *entry = static_cast<char>(kind);
+      lead = static_cast<char>(EntryKind::UnstatedDirectory);
+      return;
     }
-    entry += std::strlen(name) + 2;
-  }
+    const EntryKind kind = StatEntry(dir_fd, type, name.data(), stat);
+    chunk.changed |= unstated_dirs && kind == EntryKind::Directory && type != DT_UNKNOWN;
+    lead = static_cast<char>(kind);
+  });
 }
 
 // Asks the status of the directories StatChunk took by their entry type.
 void StatUnstated(int dir_fd, NameChunk& chunk) {
-  char* entry = chunk.entries.data();
-  for (EntryStat& stat : chunk.stats) {
-    const char* name = entry + 1;
-    if (static_cast<EntryKind>(*entry) == EntryKind::UnstatedDirectory) {
-      *entry = static_cast<char>(StatEntry(dir_fd, DT_DIR, name, stat));
+  chunk.ForEach([&](char& lead, std::string_view name, EntryStat& stat) {
+    if (static_cast<EntryKind>(lead) == EntryKind::UnstatedDirectory) {
+      lead = static_cast<char>(StatEntry(dir_fd, DT_DIR, name.data(), stat));
     }
-    entry += std::strlen(name) + 2;
-  }
+  });
 }
 
 // Each thread keeps its getdents buffer and its first chunk between listings, so listing an
@@ -226,8 +237,9 @@ class DirectoryReader {
         if (!linux_stat::IsDotOrDotDot(name)) {
           uint64_t inode = 0;
           std::memcpy(&inode, record, sizeof inode);
+          // Shorter than its record, whose length is two bytes.
           Add(static_cast<unsigned char>(record[kDirentTypeOffset]), inode, name,
-              strnlen(name, length - kDirentNameOffset));
+              static_cast<uint16_t>(strnlen(name, length - kDirentNameOffset)));
         }
       }
     }
@@ -247,18 +259,17 @@ class DirectoryReader {
   bool UnstatedDirs() const { return unstated_dirs_; }
 
   size_t EntryCount() const { return total_; }
+  // The entries that may be directories, by their entry type.
+  size_t DirectoryCountAtMost() const { return maybe_directories_; }
 
   // Visits every entry with its kind and status, in reading order, once, after Read. Each chunk
   // is freed when visited, so that its memory serves what is built from it.
   template <typename Visit>
   void Drain(Visit&& visit) {
-    const auto visit_chunk = [&](const NameChunk& chunk) {
-      const char* entry = chunk.entries.data();
-      for (const EntryStat& stat : chunk.stats) {
-        const size_t length = std::strlen(entry + 1);
-        visit(std::string_view(entry + 1, length), static_cast<EntryKind>(*entry), stat);
-        entry += length + 2;
-      }
+    const auto visit_chunk = [&](NameChunk& chunk) {
+      chunk.ForEach([&](char lead, std::string_view name, const EntryStat& stat) {
+        visit(name, static_cast<EntryKind>(lead), stat);
+      });
     };
     visit_chunk(first_);
     for (auto& chunk : more_) {
@@ -273,9 +284,10 @@ class DirectoryReader {
                                          [](const auto& chunk) { return chunk->changed; });
   }
 
-  void Add(unsigned char type, uint64_t inode, const char* name, size_t length) {
+  void Add(unsigned char type, uint64_t inode, const char* name, uint16_t length) {
     current_->Append(type, inode, name, length);
     ++total_;
+    if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) ++maybe_directories_;
     if (current_ == &first_ ? total_ == kInlineEntries : current_->count == kChunkEntries) {
       NameChunk* full = current_;
       helpers_.Add([fd = fd_, unstated = unstated_dirs_, full] { StatChunk(fd, unstated, *full); });
@@ -291,6 +303,7 @@ class DirectoryReader {
   std::vector<std::unique_ptr<NameChunk>> more_;
   NameChunk* current_ = &first_;
   size_t total_ = 0;
+  size_t maybe_directories_ = 0;
   // Declared last: destroyed first, it waits for the tasks that use the chunks above.
   ListingHelperPool::Batch helpers_;
 };
@@ -382,6 +395,7 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const ListingPath& path, const 
   std::vector<ListedFile> files;
   files.reserve(reader.EntryCount());
   std::vector<ListedDirectory> directories;
+  directories.reserve(reader.DirectoryCountAtMost());
   reader.Drain([&](std::string_view name, EntryKind kind, const EntryStat& stat) {
     switch (kind) {
       case EntryKind::File:
