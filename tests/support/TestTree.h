@@ -16,8 +16,9 @@ namespace tamsek::testing {
 // a scan counts them. A file may be given its last-modified time.
 class TestTree {
  public:
-  explicit TestTree(std::string root_name, std::initializer_list<std::string_view> entries = {})
-      : root_(DirectoryNode::CreateRoot(std::move(root_name))) {
+  explicit TestTree(std::string_view root_name,
+                    std::initializer_list<std::string_view> entries = {})
+      : root_(DirectoryNode::CreateRoot(root_name)) {
     Add(entries);
   }
 
