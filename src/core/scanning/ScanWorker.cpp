@@ -130,7 +130,8 @@ std::vector<WorkItem> AddSubdirectories(const ScanOptions& options, const WorkIt
   std::vector<WorkItem> work;
   children.reserve(listing.Directories().size());
   work.reserve(listing.Directories().size());
-  const std::shared_ptr<const Ancestry> ancestors = AncestryOf(options, item);
+  const std::shared_ptr<const Ancestry> ancestors =
+      listing.Directories().empty() ? nullptr : AncestryOf(options, item);
   for (const ListedDirectory& dir : listing.Directories()) {
     if (Skips(options, item, ancestors.get(), dir, path)) continue;
     DirectoryNode* child = node.FindSubdirectory(dir.Name);

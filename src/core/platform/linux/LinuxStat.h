@@ -25,6 +25,11 @@ inline int64_t DeviceOf(const struct statx& sx) {
   return static_cast<int64_t>(makedev(sx.stx_dev_major, sx.stx_dev_minor));
 }
 
+// The identity (device and inode) statx gave for a file.
+inline DirectoryNode::Identity IdentityOf(const struct statx& sx) {
+  return DirectoryNode::Identity{DeviceOf(sx), sx.stx_ino};
+}
+
 // "." and "..", which a directory listing leaves out.
 inline bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));

@@ -24,7 +24,7 @@ std::optional<DirectoryNode::Identity> IdentifyNow(const std::string& directory)
       0) {
     return std::nullopt;
   }
-  return DirectoryNode::Identity{linux_stat::DeviceOf(sx), sx.stx_ino};
+  return linux_stat::IdentityOf(sx);
 }
 
 }  // namespace

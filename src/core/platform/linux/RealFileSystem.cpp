@@ -364,18 +364,14 @@ struct statx StatOpenDirectory(int fd, const ListingPath& path) {
   return own;
 }
 
-DirectoryNode::Identity IdentityOf(const struct statx& status) {
-  return DirectoryNode::Identity{linux_stat::DeviceOf(status), status.stx_ino};
-}
-
 // Lists the open directory `open`, which the listing keeps for its subdirectories; `own` is its
 // status. Where it holds no mount point, its subdirectories are taken by their entry type and
 // each is checked for lying on its mount when it is opened, which spares a status call for each.
 DirectoryListing ListOpenDirectory(OwnedFd open, const ListingPath& path, const struct statx& own,
                                    const MountParents& mount_parents) {
   const int fd = open.Get();
-  const bool unstated_dirs =
-      (own.stx_mask & STATX_MNT_ID) != 0 && !mount_parents.MayHoldMountPoint(IdentityOf(own));
+  const bool unstated_dirs = (own.stx_mask & STATX_MNT_ID) != 0 &&
+                             !mount_parents.MayHoldMountPoint(linux_stat::IdentityOf(own));
   DirectoryReader reader(fd, path, unstated_dirs);
   reader.Read();
 
@@ -435,7 +431,7 @@ DirectoryListing ListOpenDirectory(OwnedFd open, const ListingPath& path, const 
       directories.empty() ? nullptr : Hold(open, reader.UnstatedDirs() ? mount() : std::nullopt);
   DirectoryListing listing(std::move(files), std::move(directories), /*names_unique=*/true,
                            std::move(kept));
-  listing.SetOwnIdentity(IdentityOf(own));
+  listing.SetOwnIdentity(linux_stat::IdentityOf(own));
   return listing;
 }
 
@@ -449,7 +445,7 @@ bool IsWhatItsParentListed(const struct statx& own, const ExpectedDirectory& exp
   if (!expected.IsSymlink && parent != nullptr && parent->Mount()) {
     return (own.stx_mask & STATX_MNT_ID) != 0 && own.stx_mnt_id == *parent->Mount();
   }
-  return !expected.Identity || IdentityOf(own) == *expected.Identity;
+  return !expected.Identity || linux_stat::IdentityOf(own) == *expected.Identity;
 }
 
 // The name was resolved again since the parent was listed: what it leads to now must be what
