@@ -26,15 +26,17 @@ struct NodeStore::Chunk {
 };
 
 NodeStore::~NodeStore() {
-  for (std::atomic<Chunk*>* list : {&current_, &large_}) {
-    Chunk* chunk = list->load(std::memory_order_acquire);
+  const auto free_list = [](std::atomic<Chunk*>& list) {
+    Chunk* chunk = list.load(std::memory_order_acquire);
     while (chunk != nullptr) {
       Chunk* next = chunk->next;
       chunk->~Chunk();
       std::free(chunk);
       chunk = next;
     }
-  }
+  };
+  for (Lane& lane : lanes_) free_list(lane.current);
+  free_list(large_);
 }
 
 NodeStore::Chunk* NodeStore::NewChunk(size_t capacity, size_t reserved) {
@@ -60,7 +62,11 @@ void* NodeStore::Allocate(size_t bytes) {
     PushLarge(chunk);
     return chunk->Data();
   }
-  Chunk* current = current_.load(std::memory_order_acquire);
+  static std::atomic<size_t> threads_seen{0};
+  thread_local const size_t lane_index =
+      threads_seen.fetch_add(1, std::memory_order_relaxed) % kLanes;
+  std::atomic<Chunk*>& lane = lanes_[lane_index].current;
+  Chunk* current = lane.load(std::memory_order_acquire);
   while (true) {
     if (current != nullptr) {
       const size_t offset = current->used.fetch_add(bytes, std::memory_order_relaxed);
@@ -68,7 +74,7 @@ void* NodeStore::Allocate(size_t bytes) {
     }
     Chunk* fresh = NewChunk(kChunkBytes, bytes);
     fresh->next = current;
-    if (current_.compare_exchange_strong(current, fresh, std::memory_order_acq_rel,
+    if (lane.compare_exchange_strong(current, fresh, std::memory_order_acq_rel,
                                          std::memory_order_acquire)) {
       return fresh->Data();
     }

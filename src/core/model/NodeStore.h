@@ -20,12 +20,18 @@ class NodeStore {
 
  private:
   struct Chunk;
+  // Threads carve from one of several chunks at a time, picked by thread, so that the scan's
+  // workers neither contend for one chunk's offset nor fault in the same pages at once.
+  static constexpr size_t kLanes = 16;
+  struct alignas(64) Lane {
+    std::atomic<Chunk*> current{nullptr};  // chunks in use, linked through Chunk::next
+  };
 
-  Chunk* NewChunk(size_t capacity, size_t reserved);
+  static Chunk* NewChunk(size_t capacity, size_t reserved);
   void PushLarge(Chunk* chunk);
 
-  std::atomic<Chunk*> current_{nullptr};  // chunks in use, linked through Chunk::next
-  std::atomic<Chunk*> large_{nullptr};    // single allocations too big for a chunk
+  Lane lanes_[kLanes];
+  std::atomic<Chunk*> large_{nullptr};  // single allocations too big for a chunk
 };
 
 }  // namespace tamsek

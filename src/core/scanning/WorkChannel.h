@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scanning/WorkItem.h"
+#include "util/BriefLock.h"
 
 namespace tamsek {
 
@@ -22,7 +23,7 @@ class WorkChannel {
 
   void Write(WorkItem item) {
     {
-      std::lock_guard lock(mutex_);
+      const auto lock = LockBriefly(mutex_);
       items_.push_back(std::move(item));
     }
     ready_.notify_one();
@@ -31,7 +32,7 @@ class WorkChannel {
   // Writes the items in their order under one lock, waking as many readers as they may need.
   void WriteAll(std::vector<WorkItem>& items) {
     {
-      std::lock_guard lock(mutex_);
+      const auto lock = LockBriefly(mutex_);
       for (WorkItem& item : items) items_.push_back(std::move(item));
     }
     if (items.size() == 1) {
@@ -57,7 +58,7 @@ class WorkChannel {
   }
 
   WaitResult WaitToRead(const std::stop_token& token) {
-    std::unique_lock lock(mutex_);
+    auto lock = LockBriefly(mutex_);
     ready_.wait(lock, [&] { return !items_.empty() || closed_ || token.stop_requested(); });
     // A channel that closed because every directory was listed ends the scan normally, even if
     // the token fired afterwards.
@@ -67,7 +68,7 @@ class WorkChannel {
   }
 
   std::optional<WorkItem> TryRead() {
-    std::lock_guard lock(mutex_);
+    const auto lock = LockBriefly(mutex_);
     if (items_.empty()) return std::nullopt;
     WorkItem item = std::move(items_.front());
     items_.pop_front();
