@@ -29,18 +29,24 @@ namespace {
 using tamsek::DirectoryListing;
 using tamsek::DirectoryNode;
 
-// Counts what the scan was handed: every listed file, counted or not, and every subdirectory.
+// Counts what the scan was handed: every listed file, counted or not, and every subdirectory; and
+// the directories it listed, each once, which are the directories of its tree (counted here
+// rather than by walking the tree afterwards, which costs milliseconds of cache misses on a
+// large one).
 class CountingFileSystem final : public tamsek::IFileSystem {
  public:
   DirectoryListing List(const std::string& path) const override {
+    listed_.fetch_add(1, std::memory_order_relaxed);
     return Counted(inner_.List(path));
   }
   DirectoryListing ListSubdirectory(const std::string& path,
                                     const tamsek::ExpectedDirectory& expected) const override {
+    listed_.fetch_add(1, std::memory_order_relaxed);
     return Counted(inner_.ListSubdirectory(path, expected));
   }
   DirectoryListing ListSubdirectoryNode(const DirectoryNode& node,
                                         const tamsek::ExpectedDirectory& expected) const override {
+    listed_.fetch_add(1, std::memory_order_relaxed);
     return Counted(inner_.ListSubdirectoryNode(node, expected));
   }
   std::optional<DirectoryNode::Identity> IdentifyDirectory(const std::string& path) const override {
@@ -49,6 +55,7 @@ class CountingFileSystem final : public tamsek::IFileSystem {
 
   int64_t Files() const { return files_.load(); }
   int64_t Subdirectories() const { return subdirectories_.load(); }
+  int64_t Listed() const { return listed_.load(); }
 
  private:
   DirectoryListing Counted(DirectoryListing listing) const {
@@ -61,6 +68,7 @@ class CountingFileSystem final : public tamsek::IFileSystem {
   tamsek::RealFileSystem inner_;
   mutable std::atomic<int64_t> files_{0};
   mutable std::atomic<int64_t> subdirectories_{0};
+  mutable std::atomic<int64_t> listed_{0};
 };
 
 // A "Vm...:" figure of /proc/self/status in bytes, or 0.
@@ -77,12 +85,6 @@ int64_t ProcessStatusBytes(std::string_view key) {
 
 // Lets VmHWM measure the peak from now on.
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-int64_t CountDirectories(const DirectoryNode& node) {
-  int64_t count = 1;
-  for (const DirectoryNode* child : node.Subdirectories()) count += CountDirectories(*child);
-  return count;
-}
 
 int Usage() {
   std::cerr << "usage: tamsek_scan_bench [--workers N] [--mounts all|none] FOLDER\n";
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
       "seconds=%.4f entries=%lld dirs=%lld files=%lld bytes=%lld items=%lld issues=%d "
       "peak_rss=%lld bytes_per_file=%lld retained_per_file=%lld workers=%d\n",
       seconds.count(), static_cast<long long>(entries),
-      static_cast<long long>(CountDirectories(*result.Root)), static_cast<long long>(files),
+      static_cast<long long>(file_system->Listed()), static_cast<long long>(files),
       static_cast<long long>(result.Root->TotalBytes()),
       static_cast<long long>(result.Root->TotalItems()), result.InaccessibleDirectoryCount,
       static_cast<long long>(peak), static_cast<long long>(per_file(peak - resident_before)),
