@@ -75,7 +75,7 @@ void* NodeStore::Allocate(size_t bytes) {
     Chunk* fresh = NewChunk(kChunkBytes, bytes);
     fresh->next = current;
     if (lane.compare_exchange_strong(current, fresh, std::memory_order_acq_rel,
-                                         std::memory_order_acquire)) {
+                                     std::memory_order_acquire)) {
       return fresh->Data();
     }
     fresh->~Chunk();
