@@ -29,17 +29,16 @@ class WorkChannel {
     ready_.notify_one();
   }
 
-  // Writes the items in their order under one lock, waking as many readers as they may need.
-  void WriteAll(std::vector<WorkItem>& items) {
+  // Writes the items in their order under one lock, for a reader that reads the channel again
+  // right after: it takes one item itself, so a waiting reader is woken for each of the others
+  // only. A chain of directories with one subdirectory each then wakes nobody, where waking a
+  // reader that finds nothing costs a system call on each side.
+  void WriteAllForReader(std::vector<WorkItem>& items) {
     {
       const auto lock = LockBriefly(mutex_);
       for (WorkItem& item : items) items_.push_back(std::move(item));
     }
-    if (items.size() == 1) {
-      ready_.notify_one();
-    } else {
-      ready_.notify_all();
-    }
+    for (size_t i = 1; i < items.size(); ++i) ready_.notify_one();
   }
 
   void Close() {

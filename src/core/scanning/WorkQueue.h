@@ -19,11 +19,12 @@ class WorkQueue {
     pending_.fetch_add(1, std::memory_order_acq_rel);
     channel_.Write(std::move(item));
   }
-  // Enqueues all of `items`, in their order, taking the channel's lock once.
+  // Enqueues all of `items`, in their order, taking the channel's lock once. Called by a worker,
+  // which reads the channel again once its item is finished.
   void EnqueueAll(std::vector<WorkItem>& items) {
     if (items.empty()) return;
     pending_.fetch_add(static_cast<int32_t>(items.size()), std::memory_order_acq_rel);
-    channel_.WriteAll(items);
+    channel_.WriteAllForReader(items);
   }
   // The processing of one taken item ended, successfully or not.
   void Finish() {
