@@ -31,8 +31,9 @@ namespace {
 constexpr size_t kDirentBufferBytes = 64 * 1024;
 // The listing thread asks for the status of a directory's entries itself once it has read them
 // all, unless there are more than this many: then they go to the helper pool in chunks while the
-// rest of the names are still being read.
-constexpr size_t kInlineEntries = 4096;
+// rest of the names are still being read. Kept small, as every thread keeps the first chunk it
+// fills between listings: at 4,096 the scan workers held some 4 MiB of it on a whole disk.
+constexpr size_t kInlineEntries = 256;
 constexpr size_t kChunkEntries = 1024;
 
 // The fixed head of a linux_dirent64 record: inode (8), offset (8), record length (2), type (1),
