@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <ostream>
@@ -446,6 +448,40 @@ TEST(ScanSessionTest, ManyDirectoriesWithManyWorkersAddUpExactly) {
   EXPECT_EQ(scan.Root().TotalBytes(), expected);
   EXPECT_EQ(scan.Root().TotalItems(), 1000);
   EXPECT_EQ(fs->Listed().size(), 1u + 40 + 1000);
+}
+
+TEST(ScanSessionTest, EverySubdirectoryFoundTogetherGetsAWorkerAtOnce) {
+  // The worker that found them lists one itself and wakes one waiting worker for each other: each
+  // listing here waits until all three have begun, so a worker left asleep fails the scan. They
+  // lie below a chain of single subdirectories, which the other workers wait through asleep.
+  auto fs = std::make_shared<FakeFileSystem>();
+  std::string chain = kRoot;
+  for (int level = 0; level < 300; ++level) {
+    fs->Dir(chain, {}, {Sub("s")});
+    chain = P({chain, "s"});
+  }
+  fs->Dir(chain, {}, {Sub("a"), Sub("b"), Sub("c")});
+  std::vector<std::string> found;
+  for (const char* name : {"a", "b", "c"}) {
+    found.push_back(P({chain, name}));
+    fs->Dir(found.back(), {File("f", 1)});
+  }
+  std::mutex mutex;
+  std::condition_variable all_begun;
+  int begun = 0;
+  bool waited_in_vain = false;
+  fs->OnList([&](const std::string& path) {
+    if (std::find(found.begin(), found.end(), path) == found.end()) return;
+    std::unique_lock lock(mutex);
+    ++begun;
+    all_begun.notify_all();
+    if (!all_begun.wait_for(lock, std::chrono::seconds(20), [&] { return begun == 3; })) {
+      waited_in_vain = true;
+    }
+  });
+  Scan scan = RunScan(fs, Options(3));
+  EXPECT_FALSE(waited_in_vain);
+  EXPECT_EQ(scan.Root().TotalItems(), 3);
 }
 
 TEST(ScanSessionTest, DefaultOptionsAreUsedWithoutOptions) {
